@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Shared set-up of ./play and ./run-tests: install what the build needs (only what is
+# missing), then configure and build into the given folder.
+set -euo pipefail
+
+brek_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+brek_have_pkg() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+brek_install_deps() {
+    local want=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libsdl-mixer1.2-dev)
+    local missing=()
+    for p in "${want[@]}"; do
+        brek_have_pkg "$p" || missing+=("$p")
+    done
+    # Either SDL 1.2 package will do; prefer the maintained one over SDL2.
+    if ! brek_have_pkg libsdl1.2-compat-dev && ! brek_have_pkg libsdl1.2-dev; then
+        missing+=(libsdl1.2-compat-dev)
+    fi
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing build dependencies: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+# brek_build <build dir> [extra cmake args...]
+brek_build() {
+    local dir="$1"; shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$brek_root" -B "$dir" "$@"
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+}

@@ -1,0 +1,22 @@
+// The three screen surfaces, the 8x8 font and text drawing.
+#ifndef GRAPH_H
+#define GRAPH_H
+
+#include "vxgraph.h"
+#include "vximage.h"
+
+extern vxVisual* pVisMain;   // the window
+extern vxVisual* pVisBack;   // back buffer: menus, skin, status
+extern vxVisual* pVisView;   // game view, drawn at (16,16) like the back buffer
+extern vxImage* g_pFont8x8;
+
+bool GraphInit(bool bFullScreen, int nWidth, int nHeight);
+void GraphDone();
+void GraphFlip();
+void GraphFlipView(int nWidthBlocks);
+void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const unsigned char* szText);
+inline void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const char* szText) {
+    GraphDrawString(pVis, pImgFont, x, y, reinterpret_cast<const unsigned char*>(szText));
+}
+
+#endif

@@ -1,0 +1,6 @@
+#ifndef INSTRUCTIONS_H
+#define INSTRUCTIONS_H
+
+void ShowInstructions();
+
+#endif

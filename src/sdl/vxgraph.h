@@ -1,0 +1,74 @@
+// Drawing surfaces over SDL: the window and off-screen buffers, colours,
+// fills, lines and image copies. Every pixel the game shows passes through here.
+#ifndef VXGRAPH_H
+#define VXGRAPH_H
+
+#include <SDL.h>
+
+class vxImage;
+
+struct vxColor {
+    unsigned short r, g, b, a;
+    vxColor() : r(0), g(0), b(0), a(255) {}
+    vxColor(int red, int green, int blue)
+        : r((unsigned short)red), g((unsigned short)green), b((unsigned short)blue), a(255) {}
+    vxColor(int red, int green, int blue, int alpha)
+        : r((unsigned short)red), g((unsigned short)green), b((unsigned short)blue), a((unsigned short)alpha) {}
+};
+
+struct vxVisual {
+    SDL_Surface* pSurface = nullptr;           // owned; freed by vxgCloseVisual
+    vxColor colorfore = vxColor(255, 255, 255);
+    vxColor colorback = vxColor(0, 0, 0);
+    int width = 0;
+    int height = 0;
+    int stride = 0;                            // width * pixwidth
+    int bpp = 0;                               // bits per pixel of the surface
+    int pixwidth = 0;                          // bytes per pixel
+    bool bFullscreen = false;
+};
+
+struct CvxRect : public SDL_Rect {
+    CvxRect(int x0, int y0, int w0, int h0) {
+        x = (Sint16)x0; y = (Sint16)y0; w = (Uint16)w0; h = (Uint16)h0;
+    }
+};
+
+// Pixel conversion state, set once from the window by SetPixelConversion.
+extern Uint32 rMask, gMask, bMask, aMask;
+extern Uint8 rShift, gShift, bShift, aShift;
+
+// type: nullptr window, "fullscreen", or "memory" (off-screen in display format).
+// Returns a new visual or nullptr when SDL gives no surface.
+vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool doublebuf);
+void vxgCloseVisual(vxVisual* vis);                 // frees the surface, not the object
+void SetPixelConversion(vxVisual* vis);             // start-up, on the window; logs masks/shifts
+
+Uint32 vxgMapColor(vxVisual* vis, vxColor c);       // display pixel value (fixed 5-6-5 at 16 bits)
+void vxgSetColorFore(vxVisual* vis, vxColor c);
+void vxgSetColorBack(vxVisual* vis, vxColor c);
+void vxgSetColor(vxVisual* vis, vxColor fore, vxColor back);
+
+void vxgClear(vxVisual* vis);                       // black, whole visual
+void vxgDrawBox(vxVisual* vis, int x, int y, int w, int h);
+void vxgDrawHLine(vxVisual* vis, int x, int y, int n);
+void vxgDrawVLine(vxVisual* vis, int x, int y, int n);
+void vxgDrawRectangle(vxVisual* vis, int x, int y, int w, int h);
+void vxgPutPixel(vxVisual* vis, int x, int y, int r, int g, int b);
+void vxgPutPixel(vxVisual* vis, int x, int y, vxColor c);
+
+// Image blocks, clipped to the visual. Alpha variant skips pixels whose alpha byte is 0.
+void vxgDrawImage(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
+void vxgDrawImage(vxVisual* vis, vxImage* img, int x, int y, int w, int h);
+void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
+void vxgDrawImage2(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
+void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, int w, int h);
+// Copies the 320x200 block at the origin of src (when given) to dst, then presents dst.
+void vxgFlip(vxVisual* dst, vxVisual* src);
+void vxgLock(vxVisual* vis);
+void vxgUnlock(vxVisual* vis);
+void vxgFlush(vxVisual* vis);
+
+Uint16 PIXEL32TO16(unsigned long pixel);
+
+#endif

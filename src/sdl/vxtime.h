@@ -1,0 +1,25 @@
+// Time for the fixed-rate loops. The game reads the clock and sleeps only through here,
+// so tests and demo playback can put a virtual clock in SDL's place.
+#ifndef VXTIME_H
+#define VXTIME_H
+
+void vxTimeInit();
+void vxTimeDone();
+float vxTimeGetTime();              // seconds since start, millisecond resolution
+unsigned int vxTimeGetTicks();      // milliseconds since start
+void vxTimeDelay(unsigned int ms);  // sleep
+
+// The clock seam: nullptr restores SDL_GetTicks / SDL_Delay.
+typedef unsigned int (*vxTimeTicksFn)();
+typedef void (*vxTimeDelayFn)(unsigned int ms);
+void vxTimeSetClock(vxTimeTicksFn ticks, vxTimeDelayFn delay);
+
+// A virtual clock that advances only when slept on (or by hand): vxTimeUseVirtualClock
+// installs it starting at `startMs`; vxTimeAdvance moves it on.
+void vxTimeUseVirtualClock(unsigned int startMs);
+void vxTimeAdvance(unsigned int ms);
+// Called after every virtual sleep, so a test can feed input at chosen moments.
+typedef void (*vxTimeSleepHookFn)(unsigned int nowMs);
+void vxTimeSetSleepHook(vxTimeSleepHookFn hook);
+
+#endif

@@ -1,0 +1,15 @@
+// Diagnostics tagged with the call site: "[Debug] src/game line 357: ...".
+#ifndef SYS_ERROR_H
+#define SYS_ERROR_H
+
+void _SetFileAndLine(const char* file, int line);
+void _SYS_Debug(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void _SYS_Warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void _SYS_Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Call sites use these; the path is shown from "src/" on, without its extension.
+#define SYS_DEBUG(...) (_SetFileAndLine(__FILE__, __LINE__), _SYS_Debug(__VA_ARGS__))
+#define SYS_WARNING(...) (_SetFileAndLine(__FILE__, __LINE__), _SYS_Warning(__VA_ARGS__))
+#define SYS_ERROR(...) (_SetFileAndLine(__FILE__, __LINE__), _SYS_Error(__VA_ARGS__))
+
+#endif

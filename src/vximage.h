@@ -1,0 +1,43 @@
+// In-memory pictures and the Targa reader.
+#ifndef VXIMAGE_H
+#define VXIMAGE_H
+
+#include "vxgraph.h"
+
+class vxImage {
+public:
+    vxImage();
+    vxImage(int width, int height, int bpp);
+    ~vxImage();
+    vxImage(const vxImage&) = delete;
+    vxImage& operator=(const vxImage&) = delete;
+
+    // Frees any old buffer; pitch -1 means width * bytes per pixel. Buffer is zero-filled.
+    void CreateImage(int width, int height, int bpp, int pitch);
+    int Load(const char* filename);      // reader chosen by extension
+    int LoadTGA(const char* filename);   // 0 decoded, -1 otherwise
+    int LoadSPR(const char* filename);   // -1 null name, else 0; reads nothing
+    int SaveRAW(const char* filename);   // 0, -1 file not created, -2 empty image
+
+    void PutPixel(int x, int y, unsigned int value);
+    int GetPixel(int x, int y) const;            // -1 outside or empty
+    vxColor GetPixelColor(int x, int y) const;
+    static int CalculatePixelWidth(int bpp);
+
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    int Pitch() const { return m_nPitch; }
+    int BPP() const { return m_nBPP; }
+    int PixelWidth() const { return m_nPixelWidth; }
+    unsigned char* Data() const { return m_pData; }
+
+private:
+    unsigned char* m_pData;
+    int m_nWidth;
+    int m_nHeight;
+    int m_nBPP;
+    int m_nPixelWidth;
+    int m_nPitch;
+};
+
+#endif

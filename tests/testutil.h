@@ -1,0 +1,99 @@
+// Helpers shared by the tests: a scratch working directory, headless SDL, pushed input.
+#ifndef TESTUTIL_H
+#define TESTUTIL_H
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace brektest {
+
+// Runs the test inside a fresh temporary directory, so files the game writes
+// (log, settings, scores) land there. Restores the old directory afterwards.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char tmpl[] = "/tmp/brektest.XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        path_ = d ? d : "/tmp";
+        char buf[4096];
+        old_ = getcwd(buf, sizeof buf) ? buf : ".";
+        if (chdir(path_.c_str()) != 0) perror("chdir");
+    }
+    ~ScratchDir() {
+        if (chdir(old_.c_str()) != 0) perror("chdir");
+        std::string cmd = "rm -rf '" + path_ + "'";
+        if (system(cmd.c_str()) != 0) perror("rm");
+    }
+    const std::string& path() const { return path_; }
+    // Makes data/ of the scratch directory point at the repository's data.
+    void LinkRepoData() const {
+        std::string src = std::string(BREK_SOURCE_DIR) + "/data";
+        if (symlink(src.c_str(), "data") != 0) perror("symlink");
+    }
+
+private:
+    std::string path_, old_;
+};
+
+inline std::string ReadFile(const std::string& name) {
+    std::string out;
+    FILE* f = fopen(name.c_str(), "rb");
+    if (!f) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+inline void WriteFile(const std::string& name, const std::string& content) {
+    FILE* f = fopen(name.c_str(), "wb");
+    if (!f) return;
+    fwrite(content.data(), 1, content.size(), f);
+    fclose(f);
+}
+
+inline bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+
+inline std::vector<std::string> SplitLines(const std::string& s) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t nl = s.find('\n', start);
+        if (nl == std::string::npos) { lines.push_back(s.substr(start)); break; }
+        lines.push_back(s.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// Headless video for tests that need real surfaces and a real event queue.
+inline void InitHeadlessVideo() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_Init(SDL_INIT_VIDEO);
+}
+
+inline void PushKey(SDLKey key, bool down) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+inline void DrainEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+}  // namespace brektest
+
+#endif
