@@ -1,9 +1,100 @@
-// One game: resources for the whole run, the fixed-rate loop and the level flow.
+// One game: resources for the whole run, the fixed-rate loop, the level flow, the world
+// update, the view and the status panel (score, health, firepower).
 #ifndef GAME_H
 #define GAME_H
+
+#include <string>
+#include <vector>
+
+class vxImage;
+class CMenu;
+
+// ---- Sound effects, loaded once for the whole run -------------------------------------
+enum {
+    SOUND_PICKUP = 0,
+    SOUND_LASER = 1,
+    SOUND_BARK = 2,
+    SOUND_WOOEEP = 3,
+    SOUND_EXPLODE = 4,
+    NUM_GAME_SOUNDS = 5
+};
+extern const char* const g_szSoundFiles[NUM_GAME_SOUNDS];
+extern int g_iSounds[NUM_GAME_SOUNDS];
+
+// ---- Game state ------------------------------------------------------------------------
+extern int g_nLevel;            // index of the level in g_pCurMission, from 0
+extern bool g_bGameRunning;
+extern int key_action, key_left, key_right, key_jump, key_shoot;
+extern bool g_bGodMode;         // stays on for the rest of the run once set
+extern bool bShowDebugInfo;
+extern std::string g_sGameMessage;
+extern int g_nGameMessageCount; // further ticks the message is drawn; < 0 none
+extern vxImage* pSkinGame;
+extern vxImage* pBackground;
+extern CMenu gameMenu;
+extern std::vector<float> afTimeTaken;  // ms of each of the last 128 world updates
+enum { TIME_TAKEN_HISTORY = 128 };
+
+// Block and thing animation phase 0-3, advanced once per tick.
+extern int anim4_count;
+
+// The tick length of the game loop, in seconds.
+extern const float GAME_TICK;
 
 void GameInitialSetup();
 void GameFinalCleanup();
 int game_startup();     // plays the current mission; returns the final score
+
+void PerGameSetup();
+void PerGameCleanup();
+void PerLevelSetup();
+void SetLevel(int nLevel);
+void NextLevel();
+void RestartLevel();
+void Die();
+int GetCurrentLevel();
+void ShowGameMessage(const char* szMessage, int nTicks);
+int GameLoadSprites();
+
+// One world step; the game loop calls it once per tick.
+void GameHeartBeat();
+// Counts level (re)starts. A thing operation that may end its level can compare it
+// before and after a call: a change means the level has been replaced.
+unsigned int GameLevelGeneration();
+// True while GameHeartBeat walks the world; level changes asked for then are carried
+// out when the current operation has returned (see PerLevelSetup in game.cpp).
+bool GameInHeartBeat();
+
+// ---- View and status drawing -------------------------------------------------------------
+void GameDrawSkin();
+void GameDrawView();
+void DrawDebugInfo();
+void GameDrawFirepower();
+
+// ---- Score, health, firepower ------------------------------------------------------------
+extern int g_nScore;
+extern int g_nHealth;           // 0-10
+extern int g_nFirepower;        // 1-5: hero bullets allowed in flight
+extern int g_nScoreOld;         // score when the current level was entered
+extern int g_nHealthOld;        // health the previous level was left with
+extern int g_nFirepowerOld;     // firepower when the current level was entered
+
+void SetScore(int nScore);
+void update_score(int nPoints, int x, int y);   // x, y: cell for a floating number, -1 none
+void SetHealth(int nHealth);
+void update_health(int nDelta);
+void HeroSetFirepower(int nFirepower);
+void HeroModifyFirepower(int nDelta);
+
+// ---- In-game menu ------------------------------------------------------------------------
+enum {
+    GAMEMENU_CONTINUE = 1,
+    GAMEMENU_SAVE = 2,
+    GAMEMENU_RESTORE = 3,
+    GAMEMENU_ABORT = 4
+};
+void IngameMenu();
+// Carries out one result of the in-game menu (what IngameMenu does after do_menu).
+void IngameMenuChoice(int nChoice);
 
 #endif
