@@ -1,0 +1,204 @@
+// Things: everything in a level that is neither a plain block nor the hero.
+// CThing is the base of pickups, monsters, mechanisms and effects; the factory
+// turns a sprite's type id into a thing, and g_apThings owns the live ones.
+#ifndef THING_H
+#define THING_H
+
+#include <vector>
+#include "vxgraph.h"
+
+// Type ids carried by sprites (extra "type" of a sprite set). Gaps are unnamed ids.
+enum {
+    TYPE_NOTHING = 0,
+    TYPE_SOFTSOLID = 3,
+    TYPE_DUST = 6,
+    TYPE_LIFT = 7,
+    TYPE_TELEPORTER = 8,
+    TYPE_FIREPOWER = 11,
+    TYPE_CONVEYOR = 13,
+    TYPE_LETTER = 14,
+    TYPE_BOX = 15,
+    TYPE_PICKUP = 17,
+    TYPE_POWERBOOTS = 19,
+    TYPE_COKE = 20,
+    TYPE_DYNAMITE = 23,
+    TYPE_FLAMETHROW = 24,
+    TYPE_KEY = 25,
+    TYPE_DOOR = 26,
+    TYPE_DOORACTIVATOR = 27,
+    TYPE_FAN = 28,
+    TYPE_ACCESSCARD = 29,
+    TYPE_EXIT = 31,
+    TYPE_HEROSTART = 32,
+    TYPE_ACME = 35,
+    TYPE_BALLOON = 36,
+    TYPE_SPIKE = 37,
+    TYPE_CRAWLERMONSTER = 38,
+    TYPE_BANANA = 39,
+    TYPE_CAMERA = 40,
+    TYPE_SOFTBLOCK = 41,
+    TYPE_TESTBLOCK = 42,
+    TYPE_SPIKEBALL = 43,
+    TYPE_ROBOT = 44,
+    TYPE_LASTONE = 45
+};
+
+// Draw layer. Blocks, then layers 0-2, then the hero, then layers 3-4, then bullets.
+enum EvxLayer {
+    LAYER_0 = 0,
+    LAYER_1 = 1,
+    LAYER_2 = 2,   // lifts
+    LAYER_3 = 3,
+    LAYER_4 = 4,   // in front of the hero
+    LAYER_COUNT = 5
+};
+
+// Results of Tick, HeroOverlaps and OnHeroShot that the caller acts on.
+enum {
+    THING_DELETE = -1,     // delete the thing and take it out of g_apThings
+    THING_DETACH = -2      // take it out only: the inventory owns it now
+};
+
+// A box in pixels relative to the top-left pixel of the thing's cell, both ends included.
+struct SBounds {
+    int x1, y1, x2, y2;
+    bool IsNone() const { return x1 == -1 && y1 == -1 && x2 == -1 && y2 == -1; }
+};
+
+class CThing {
+public:
+    CThing();
+    virtual ~CThing();
+    CThing(const CThing&) = delete;
+    CThing& operator=(const CThing&) = delete;
+
+    virtual int Tick();                          // 0, or THING_DELETE
+    virtual void Draw();
+    virtual void Action();
+    virtual void HeroEnter();                    // overrides call the base first
+    virtual void HeroLeave();
+    virtual int HeroOverlaps();                  // 0, THING_DELETE or THING_DETACH
+    virtual void Initialize(int nSpriteSet, int nSprite);
+    virtual void OnAdded();
+    virtual int OnHeroShot();                    // 0, THING_DELETE or THING_DETACH
+    virtual bool OnInventoryClear();             // true: the inventory drops the item
+    virtual void OnInventoryLoad();
+    virtual void DrawActionBounds(const vxColor& color);
+    virtual bool OverlapsBounds(int px, int py); // hero box top-left in level pixels
+
+    void SetLocation(int x, int y, int nOffsetX, int nOffsetY, int nWidth, int nHeight);
+    void SetPosition(int x, int y);
+    void SetSprite(int nSpriteSet, int nSprite);
+    void SetActionBounds(int x1, int y1, int x2, int y2);
+    void SetSolidBounds(int x1, int y1, int x2, int y2);
+    void SetShootBounds(int x1, int y1, int x2, int y2);
+    void SetVisibleBounds(int x1, int y1, int x2, int y2);
+    void SetID(int nID) { m_nID = nID; }
+    int ID() const { return m_nID; }
+    void SetType(int nType) { m_nType = nType; }
+    int GetTypeID() const { return m_nType; }
+
+    bool IsShootable() const { return m_bShootable; }
+    bool Falls() const { return m_bFalls; }
+    bool IsSolid() const { return m_bSolid; }
+    bool IsHeroInside() const { return m_bHeroInside; }
+    EvxLayer Layer() const { return m_eLayer; }
+
+    bool IsInView() const;
+    bool InBounds(int px, int py) const;         // hero box wholly inside the action box
+    bool OverlapsShootArea(int x1, int y1, int x2, int y2) const;
+    // Level pixels of the solid box overlap the closed box [x1,x2] x [y1,y2].
+    bool OverlapsSolidArea(int x1, int y1, int x2, int y2) const;
+
+    // Draws the thing's sprite plus nFrame at its cell, offset by (dx, dy) pixels.
+    void DrawSelf(int nFrame = 0, int dx = 0, int dy = 0, bool bOpaque = false) const;
+
+    // Fields in their fixed order; things of later levels read and write them freely.
+    bool m_bHeroInside;
+    int m_nSpriteSet;
+    int m_nSprite;
+    int m_x;
+    int m_y;
+    bool m_bFalls;
+    bool m_bSolid;
+    SBounds m_SolidBounds;
+    SBounds m_ShootBounds;
+    int m_nID;
+    int m_nOffsetX, m_nOffsetY;
+    int m_nWidth, m_nHeight;
+    SBounds m_ActionBounds;
+    EvxLayer m_eLayer;
+    SBounds m_VisibleBounds;
+    int m_nType;
+    bool m_bShootable;
+};
+
+// The registry of thing classes by type id.
+class CThingFactory {
+public:
+    typedef CThing* (*PAllocator)();
+    typedef void (*PInitializer)();
+    struct SDescriptor {
+        int nType;
+        PAllocator pAllocate;
+        PInitializer pPerLevelInit;    // may be null
+    };
+
+    // constexpr so the registry is usable by registrations in any file, whatever the
+    // order in which files are initialised.
+    constexpr CThingFactory() : m_pDescriptors(nullptr) {}
+    ~CThingFactory();
+    CThingFactory(const CThingFactory&) = delete;
+    CThingFactory& operator=(const CThingFactory&) = delete;
+
+    int Register(int nType, PAllocator pAllocate, PInitializer pPerLevelInit);
+    CThing* Allocate(int nType) const;           // null when the type has no class
+    void PerLevelInitialize() const;
+    bool IsRegistered(int nType) const;
+    int Count() const;
+    const SDescriptor* Descriptor(int nIndex) const;   // null when out of range
+
+private:
+    std::vector<SDescriptor>* m_pDescriptors;    // created by the first Register
+};
+
+extern CThingFactory g_ThingFactory;
+
+// One line in the class's own .cpp file registers it:
+//     REGISTER_THING(TYPE_KEY, CKey, nullptr)
+// defines CKey* ALLOCATECKey() and registers it at static initialisation.
+#define REGISTER_THING(nType, cls, pPerLevelInit)                                   \
+    cls* ALLOCATE##cls() { return new cls; }                                         \
+    static int UNIQUEID##cls __attribute__((unused)) = g_ThingFactory.Register(      \
+        (nType), []() -> CThing* { return ALLOCATE##cls(); }, (pPerLevelInit));
+
+// The live things of the level, in the order in which they were added; owned.
+extern std::vector<CThing*> g_apThings;
+// Goes up by one whenever DeleteAllThings empties the list: a caller that has
+// called into a thing compares it to know whether its thing and list still exist.
+extern unsigned int g_uThingGeneration;
+
+void AddThing(CThing* pThing);                   // null ignored; calls OnAdded
+void DeleteAllThings();                          // deletes every thing, empties the list
+int FindThing(const CThing* pThing);             // index in g_apThings, or -1
+void DeleteThingAt(int nIndex);                  // deletes and takes out
+CThing* DetachThingAt(int nIndex);               // takes out without deleting
+void DrawThingsAtLayer(EvxLayer eLayer);
+void sprite_factory(unsigned char nSpriteSet, unsigned char nSprite, int x, int y, int nLayer,
+                    bool bFromLevel);
+void parse_level();
+
+// Draws sprite nSprite of set nSet at cell (cx, cy) of the level plus (dx, dy) pixels,
+// on the view surface. A missing set, sheet or sprite index draws nothing.
+void DrawSpriteAtCell(int nSet, int nSprite, int cx, int cy, int dx = 0, int dy = 0,
+                      bool bOpaque = false);
+// The same at a view-surface pixel position.
+void DrawSpriteAtView(int nSet, int nSprite, int vx, int vy, bool bOpaque = false);
+
+// Effect things, made but not yet added: pass the result to AddThing.
+// The classes are in effects.h.
+CThing* CreateDust(int x, int y);                    // at cell (x, y)
+CThing* CreateExplosion(int px, int py);             // at level pixel (px, py)
+CThing* CreateFloatingScore(int x, int y, int nScore);   // null for 0 points
+
+#endif
