@@ -1,0 +1,178 @@
+// Ordered key/value settings and the configuration file "brekzapmor.cfg".
+#include "settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sys_error.h"
+#include "vxstring.h"
+
+CSettings g_Settings;
+
+namespace {
+
+const size_t kMaxLine = 1023;  // characters of a line, without its line feed
+
+enum ELineRead { LINE_OK, LINE_TOO_LONG, LINE_UNTERMINATED, LINE_EOF };
+
+// Reads one line into buf (kMaxLine + 1 bytes). A line counts only when it ends in
+// a line feed; a longer one is consumed whole so its tail cannot pose as a setting.
+ELineRead ReadLine(FILE* f, char* buf, size_t* len)
+{
+    size_t n = 0;
+    bool tooLong = false;
+    int c;
+    while ((c = getc(f)) != EOF) {
+        if (c == '\n') {
+            buf[n] = 0;
+            *len = n;
+            return tooLong ? LINE_TOO_LONG : LINE_OK;
+        }
+        if (n < kMaxLine)
+            buf[n++] = (char)c;
+        else
+            tooLong = true;
+    }
+    buf[n] = 0;
+    *len = n;
+    return (n > 0 || tooLong) ? LINE_UNTERMINATED : LINE_EOF;
+}
+
+}  // namespace
+
+CSettings::CSettings()
+{
+}
+
+CSettings::~CSettings()
+{
+    DeleteAllSettings();
+}
+
+bool CSettings::Load(const char* filename)
+{
+    DeleteAllSettings();
+    if (!filename)
+        return false;
+    FILE* f = fopen(filename, "r");
+    if (!f)
+        return false;
+
+    char line[kMaxLine + 1];
+    size_t len;
+    int nLine = 0;
+    for (;;) {
+        ELineRead r = ReadLine(f, line, &len);
+        if (r == LINE_EOF || r == LINE_UNTERMINATED)
+            break;
+        ++nLine;
+        if (r == LINE_TOO_LONG) {
+            SYS_WARNING("%s line %d is too long, ignored\n", filename, nLine);
+            continue;
+        }
+        // An embedded zero byte ends the line's text, as it would for any C reader.
+        char* eq = strchr(line, '=');
+        if (!eq)
+            continue;
+        *eq = 0;
+        SetSetting(line, eq + 1);
+    }
+    fclose(f);
+    return true;
+}
+
+bool CSettings::Save(const char* filename)
+{
+    if (!filename)
+        return false;
+    FILE* f = fopen(filename, "w");
+    if (!f)
+        return false;
+    bool ok = true;
+    for (const SSetting& s : m_aSettings)
+        if (fprintf(f, "%s=%s\n", s.key, s.value) < 0)
+            ok = false;
+    if (fflush(f) != 0 || ferror(f))
+        ok = false;
+    if (fclose(f) != 0)
+        ok = false;
+    return ok;
+}
+
+const char* CSettings::FindSetting(const char* key) const
+{
+    if (!key)
+        return nullptr;
+    for (const SSetting& s : m_aSettings)
+        if (strcmp(s.key, key) == 0)
+            return s.value;
+    return nullptr;
+}
+
+int CSettings::FindSettingInt(const char* key) const
+{
+    const char* v = FindSetting(key);
+    return v ? atoi(v) : 0;
+}
+
+void CSettings::SetSetting(const char* key, const char* value)
+{
+    if (!key)
+        return;
+    // Copy first: value may be the very text being replaced.
+    char* copy = vxStrDeepCopy(value ? value : "");
+    for (SSetting& s : m_aSettings) {
+        if (strcmp(s.key, key) == 0) {
+            delete[] s.value;
+            s.value = copy;
+            return;
+        }
+    }
+    SSetting s;
+    s.key = vxStrDeepCopy(key);
+    s.value = copy;
+    m_aSettings.push_back(s);
+}
+
+void CSettings::SetSettingInt(const char* key, int value)
+{
+    char buf[16];
+    snprintf(buf, sizeof buf, "%d", value);
+    SetSetting(key, buf);
+}
+
+void CSettings::SetDefaultSetting(const char* key, const char* value)
+{
+    if (!FindSetting(key))
+        SetSetting(key, value);
+}
+
+void CSettings::SetDefaultSettingInt(const char* key, int value)
+{
+    if (!FindSetting(key))
+        SetSettingInt(key, value);
+}
+
+void CSettings::DeleteSetting(const char* key)
+{
+    if (!key)
+        return;
+    for (size_t i = 0; i < m_aSettings.size(); ++i) {
+        if (strcmp(m_aSettings[i].key, key) == 0) {
+            delete[] m_aSettings[i].key;
+            delete[] m_aSettings[i].value;
+            m_aSettings.erase(m_aSettings.begin() + i);
+            return;
+        }
+    }
+}
+
+void CSettings::DeleteAllSettings()
+{
+    for (SSetting& s : m_aSettings) {
+        delete[] s.key;
+        delete[] s.value;
+    }
+    m_aSettings.clear();
+}
