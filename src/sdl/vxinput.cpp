@@ -1,0 +1,224 @@
+// Keyboard and mouse state polled from SDL events.
+#include "vxinput.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "vxtime.h"
+
+int g_iKeys[256];
+int g_iKeysLast[256];
+int mouse_x = -1, mouse_y = -1, mouse_b = 0;
+vxVisual* g_pVisInput = nullptr;
+int g_iFlags = 0;
+
+namespace {
+
+struct SKeyPair {
+    int code;       // own key code, -1 ends the table
+    int sdlkey;
+};
+
+// Several SDL keys may share one own code (both Alts, both Ctrls).
+const SKeyPair key_pairs[] = {
+    {VXKEY_ESCAPE, SDLK_ESCAPE},
+    {VXKEY_F1, SDLK_F1},
+    {VXKEY_F4, SDLK_F4},
+    {VXKEY_F5, SDLK_F5},
+    {VXKEY_A, SDLK_a}, {VXKEY_B, SDLK_b}, {VXKEY_C, SDLK_c}, {VXKEY_D, SDLK_d},
+    {VXKEY_E, SDLK_e}, {VXKEY_F, SDLK_f}, {VXKEY_G, SDLK_g}, {VXKEY_H, SDLK_h},
+    {VXKEY_I, SDLK_i}, {VXKEY_J, SDLK_j}, {VXKEY_K, SDLK_k}, {VXKEY_L, SDLK_l},
+    {VXKEY_M, SDLK_m}, {VXKEY_N, SDLK_n}, {VXKEY_O, SDLK_o}, {VXKEY_P, SDLK_p},
+    {VXKEY_Q, SDLK_q}, {VXKEY_R, SDLK_r}, {VXKEY_S, SDLK_s}, {VXKEY_T, SDLK_t},
+    {VXKEY_U, SDLK_u}, {VXKEY_V, SDLK_v}, {VXKEY_W, SDLK_w}, {VXKEY_X, SDLK_x},
+    {VXKEY_Y, SDLK_y}, {VXKEY_Z, SDLK_z},
+    {VXKEY_ENTER, SDLK_RETURN},
+    {VXKEY_SPACE, SDLK_SPACE},
+    {VXKEY_UP, SDLK_UP},
+    {VXKEY_DOWN, SDLK_DOWN},
+    {VXKEY_LEFT, SDLK_LEFT},
+    {VXKEY_RIGHT, SDLK_RIGHT},
+    {VXKEY_PGUP, SDLK_PAGEUP},
+    {VXKEY_PGDN, SDLK_PAGEDOWN},
+    {VXKEY_HOME, SDLK_HOME},
+    {VXKEY_END, SDLK_END},
+    {VXKEY_ALT, SDLK_RALT}, {VXKEY_ALT, SDLK_LALT},
+    {VXKEY_CTRL, SDLK_RCTRL}, {VXKEY_CTRL, SDLK_LCTRL},
+    {VXKEY_0, SDLK_0}, {VXKEY_1, SDLK_1}, {VXKEY_2, SDLK_2}, {VXKEY_3, SDLK_3},
+    {VXKEY_4, SDLK_4}, {VXKEY_5, SDLK_5}, {VXKEY_6, SDLK_6}, {VXKEY_7, SDLK_7},
+    {VXKEY_8, SDLK_8}, {VXKEY_9, SDLK_9},
+    {VXKEY_BACKSPACE, SDLK_BACKSPACE},
+    {-1, 0}
+};
+
+int DefaultEventSource(SDL_Event* event) { return SDL_PollEvent(event); }
+SDLMod DefaultModState() { return SDL_GetModState(); }
+
+vxiEventSourceFn s_pfnSource = DefaultEventSource;
+vxiModStateFn s_pfnModState = DefaultModState;
+vxiEventObserverFn s_pfnObserver = nullptr;
+
+void SetKeyState(int sdlkey, int value) {
+    // No early exit: a key may appear in more than one row.
+    for (const SKeyPair* p = key_pairs; p->code != -1; ++p)
+        if (p->sdlkey == sdlkey) g_iKeys[p->code] = value;
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        SetKeyState(event.key.keysym.sym, 1);
+        break;
+    case SDL_KEYUP:
+        SetKeyState(event.key.keysym.sym, 0);
+        break;
+    case SDL_MOUSEMOTION:
+        mouse_x = event.motion.x;
+        mouse_y = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) mouse_b |= 1;
+        if (event.button.button == SDL_BUTTON_RIGHT) mouse_b |= 2;
+        mouse_x = event.button.x;
+        mouse_y = event.button.y;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) mouse_b &= ~1;
+        if (event.button.button == SDL_BUTTON_RIGHT) mouse_b &= ~2;
+        mouse_x = event.button.x;
+        mouse_y = event.button.y;
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes one event from the current source and shows it to the observer.
+int TakeEvent(SDL_Event& event) {
+    if (!s_pfnSource(&event)) return 0;
+    if (s_pfnObserver) s_pfnObserver(event);
+    return 1;
+}
+
+inline bool ValidCode(int code) { return code >= 0 && code < 256; }
+
+}  // namespace
+
+bool vxiInit(vxVisual* visual, int flags) {
+    g_pVisInput = visual;
+    g_iFlags = flags;
+    mouse_b = 0;
+    mouse_x = -1;
+    mouse_y = -1;
+    return true;
+}
+
+void vxiDone() {}
+
+void vxiPoll() {
+    vxiPollBegin();
+    SDL_Event event;
+    while (TakeEvent(event)) HandleEvent(event);
+    vxiPollEnd();
+}
+
+void vxiPollBegin() { memcpy(g_iKeysLast, g_iKeys, sizeof g_iKeys); }
+
+int vxiPollEvents(SDL_Event& event) {
+    if (!TakeEvent(event)) return 0;
+    HandleEvent(event);
+    return 1;
+}
+
+void vxiPollEnd() {}
+
+bool vxiKeyDown(int code) { return ValidCode(code) && g_iKeys[code] != 0; }
+
+bool vxiKeyPressed(int code) {
+    return ValidCode(code) && g_iKeys[code] != 0 && g_iKeysLast[code] == 0;
+}
+
+bool vxiAnyKeyDown() {
+    for (int i = 0; i < 128; ++i)
+        if (g_iKeys[i]) return true;
+    return false;
+}
+
+void vxiClearBuffer() { memset(g_iKeys, 0, sizeof g_iKeys); }
+
+void vxiWaitForKeyUp(char code) {
+    const int index = (unsigned char)code;
+    vxiPoll();
+    while (g_iKeys[index]) {
+        vxTimeDelay(1);
+        vxiPoll();
+    }
+}
+
+SDLMod vxiGetModState() { return s_pfnModState(); }
+
+void vxiSetEventSource(vxiEventSourceFn source, vxiModStateFn modstate) {
+    s_pfnSource = source ? source : DefaultEventSource;
+    s_pfnModState = modstate ? modstate : DefaultModState;
+}
+
+void vxiSetEventObserver(vxiEventObserverFn observer) { s_pfnObserver = observer; }
+
+const char* GetKeyString(int sdlkey) {
+    // Generated names live here for the whole run; callers never free them.
+    static char s_aszChar[128][2];
+    static char s_aszWorld[96][8];
+    static char s_aszKeypad[10][8];
+    static char s_aszF[15][4];
+    static bool s_bReady = false;
+    if (!s_bReady) {
+        for (int i = 0; i < 128; ++i) {
+            s_aszChar[i][0] = (char)i;
+            s_aszChar[i][1] = 0;
+        }
+        for (int i = 0; i < 96; ++i) snprintf(s_aszWorld[i], sizeof s_aszWorld[i], "WORLD%d", i);
+        for (int i = 0; i < 10; ++i) snprintf(s_aszKeypad[i], sizeof s_aszKeypad[i], "KEYPAD%d", i);
+        for (int i = 0; i < 15; ++i) snprintf(s_aszF[i], sizeof s_aszF[i], "F%d", i + 1);
+        s_bReady = true;
+    }
+
+    static const char* const kKeypadOps[] = {"KPPERIOD", "KPDIVIDE", "KPMULTIPLY", "KPMINUS",
+                                             "KPPLUS", "KPENTER", "KPEQUALS"};
+    static const char* const kCursorKeys[] = {"UP", "DOWN", "RIGHT", "LEFT", "INS",
+                                              "HOME", "END", "PGUP", "PGDN"};
+    static const char* const kModKeys[] = {"NUMLOCK", "CAPSLOCK", "SCROLLOCK", "RSHIFT", "LSHIFT",
+                                           "RCTRL", "LCTRL", "RALT", "LALT", "RMETA",
+                                           "LMETA", "LSUPER", "RSUPER", "MODE", "COMPOSE"};
+    static const char* const kMiscKeys[] = {"HELP", "PRINT", "SYSREQ", "BREAK", "MENU",
+                                            "POWER", "EURO"};
+
+    switch (sdlkey) {
+    case 8: return "BACKSPACE";
+    case 9: return "TAB";
+    case 12: return "CLEAR";
+    case 13: return "RETURN";
+    case 19: return "PAUSE";
+    case 27: return "ESCAPE";
+    case 32: return "SPACE";
+    case 33: return "EXCLAIM";
+    case 34: return "QUOTEDBL";
+    case 35: case 36: case 38: return s_aszChar[sdlkey];
+    case 39: return "QUOTE";
+    case 91: return "(";
+    case 93: return ")";
+    case 92: case 94: case 95: return s_aszChar[sdlkey];
+    case 96: return "BACKQUOTE";
+    case 127: return "DEL";
+    default: break;
+    }
+    if (sdlkey >= 40 && sdlkey <= 64) return s_aszChar[sdlkey];
+    if (sdlkey >= 97 && sdlkey <= 122) return s_aszChar[sdlkey - 32];
+    if (sdlkey >= 160 && sdlkey <= 255) return s_aszWorld[sdlkey - 160];
+    if (sdlkey >= 256 && sdlkey <= 265) return s_aszKeypad[sdlkey - 256];
+    if (sdlkey >= 266 && sdlkey <= 272) return kKeypadOps[sdlkey - 266];
+    if (sdlkey >= 273 && sdlkey <= 281) return kCursorKeys[sdlkey - 273];
+    if (sdlkey >= 282 && sdlkey <= 296) return s_aszF[sdlkey - 282];
+    if (sdlkey >= 300 && sdlkey <= 314) return kModKeys[sdlkey - 300];
+    if (sdlkey >= 315 && sdlkey <= 321) return kMiscKeys[sdlkey - 315];
+    return "UNKNOWN";
+}

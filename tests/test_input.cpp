@@ -1,0 +1,358 @@
+// Key-state tables, mouse state, the event seam and key names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testutil.h"
+#include "vxinput.h"
+#include "vxtime.h"
+
+namespace {
+
+SDL_Event MouseButton(bool down, int button, int x, int y) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.type = e.type;
+    e.button.button = (Uint8)button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = (Uint16)x;
+    e.button.y = (Uint16)y;
+    return e;
+}
+
+SDL_Event MouseMotion(int x, int y) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = e.type;
+    e.motion.x = (Uint16)x;
+    e.motion.y = (Uint16)y;
+    return e;
+}
+
+SDL_Event KeyEvent(int sym, bool down) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = (SDLKey)sym;
+    return e;
+}
+
+std::vector<int> KeysDown() {
+    std::vector<int> down;
+    for (int i = 0; i < 256; ++i)
+        if (g_iKeys[i]) down.push_back(i);
+    return down;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { brektest::InitHeadlessVideo(); }
+    void SetUp() override {
+        vxiSetEventSource(nullptr, nullptr);
+        vxiSetEventObserver(nullptr);
+        brektest::DrainEvents();
+        vxiClearBuffer();
+        vxiPoll();   // g_iKeysLast cleared as well
+        vxiInit(nullptr, 14);
+    }
+    void TearDown() override {
+        vxiSetEventSource(nullptr, nullptr);
+        vxiSetEventObserver(nullptr);
+        brektest::DrainEvents();
+        vxiClearBuffer();
+    }
+};
+
+TEST_F(InputTest, HeldKeyIsPressedOnlyOnTheFirstPoll) {
+    brektest::PushKey(SDLK_a, true);
+    vxiPoll();
+    EXPECT_TRUE(vxiKeyDown(VXKEY_A));
+    EXPECT_TRUE(vxiKeyPressed(VXKEY_A));
+    EXPECT_EQ(g_iKeysLast[VXKEY_A], 0);
+
+    vxiPoll();
+    EXPECT_TRUE(vxiKeyDown(VXKEY_A));
+    EXPECT_FALSE(vxiKeyPressed(VXKEY_A));
+    EXPECT_NE(g_iKeysLast[VXKEY_A], 0);
+
+    // Auto-repeat only adds key-downs; the key stays held, not pressed again.
+    brektest::PushKey(SDLK_a, true);
+    vxiPoll();
+    EXPECT_FALSE(vxiKeyPressed(VXKEY_A));
+
+    brektest::PushKey(SDLK_a, false);
+    vxiPoll();
+    EXPECT_FALSE(vxiKeyDown(VXKEY_A));
+    EXPECT_FALSE(vxiKeyPressed(VXKEY_A));
+}
+
+TEST_F(InputTest, PressAndReleaseBetweenPollsIsNeverSeen) {
+    brektest::PushKey(SDLK_SPACE, true);
+    brektest::PushKey(SDLK_SPACE, false);
+    vxiPoll();
+    EXPECT_FALSE(vxiKeyDown(VXKEY_SPACE));
+    EXPECT_FALSE(vxiKeyPressed(VXKEY_SPACE));
+}
+
+// Every SDL key sets exactly its own code (or none) and releasing it clears it again.
+TEST_F(InputTest, EverySdlKeyMapsToItsOwnCode) {
+    std::map<int, int> expected = {
+        {SDLK_ESCAPE, VXKEY_ESCAPE}, {SDLK_F1, VXKEY_F1},       {SDLK_F4, VXKEY_F4},
+        {SDLK_F5, VXKEY_F5},         {SDLK_RETURN, VXKEY_ENTER}, {SDLK_SPACE, VXKEY_SPACE},
+        {SDLK_UP, VXKEY_UP},         {SDLK_DOWN, VXKEY_DOWN},   {SDLK_LEFT, VXKEY_LEFT},
+        {SDLK_RIGHT, VXKEY_RIGHT},   {SDLK_PAGEUP, VXKEY_PGUP}, {SDLK_PAGEDOWN, VXKEY_PGDN},
+        {SDLK_HOME, VXKEY_HOME},     {SDLK_END, VXKEY_END},     {SDLK_RALT, VXKEY_ALT},
+        {SDLK_LALT, VXKEY_ALT},      {SDLK_RCTRL, VXKEY_CTRL},  {SDLK_LCTRL, VXKEY_CTRL},
+        {SDLK_BACKSPACE, VXKEY_BACKSPACE},
+    };
+    for (int i = 0; i < 26; ++i) expected[SDLK_a + i] = 39 + i;
+    for (int i = 0; i < 10; ++i) expected[SDLK_0 + i] = 82 + i;
+
+    for (int sym = 0; sym < 330; ++sym) {
+        SCOPED_TRACE("SDL key " + std::to_string(sym));
+        vxiSetEventSource(nullptr, nullptr);
+        brektest::PushKey((SDLKey)sym, true);
+        vxiPoll();
+        auto it = expected.find(sym);
+        if (it == expected.end())
+            EXPECT_TRUE(KeysDown().empty());
+        else
+            EXPECT_EQ(KeysDown(), std::vector<int>{it->second});
+        brektest::PushKey((SDLKey)sym, false);
+        vxiPoll();
+        EXPECT_TRUE(KeysDown().empty());
+    }
+}
+
+TEST_F(InputTest, ReleasingEitherKeyOfAPairClearsTheSharedCode) {
+    struct SCase {
+        const char* name;
+        SDLKey first, second;
+        int code;
+    } cases[] = {
+        {"ctrl", SDLK_LCTRL, SDLK_RCTRL, VXKEY_CTRL},
+        {"alt", SDLK_LALT, SDLK_RALT, VXKEY_ALT},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        brektest::PushKey(c.first, true);
+        brektest::PushKey(c.second, true);
+        vxiPoll();
+        EXPECT_TRUE(vxiKeyDown(c.code));
+        brektest::PushKey(c.second, false);
+        vxiPoll();
+        EXPECT_FALSE(vxiKeyDown(c.code)) << "the other key is still held, but the entry is shared";
+        brektest::PushKey(c.first, false);
+        vxiPoll();
+    }
+}
+
+TEST_F(InputTest, PollEventsHandsOnKeysOutsideTheTable) {
+    brektest::PushKey(SDLK_F2, true);
+    vxiPollBegin();
+    SDL_Event e;
+    ASSERT_EQ(vxiPollEvents(e), 1);
+    EXPECT_EQ(e.type, SDL_KEYDOWN);
+    EXPECT_EQ(e.key.keysym.sym, SDLK_F2);
+    EXPECT_TRUE(KeysDown().empty());
+    EXPECT_EQ(vxiPollEvents(e), 0);
+    vxiPollEnd();
+
+    // Keys in the table are handled on the same path.
+    brektest::PushKey(SDLK_z, true);
+    vxiPollBegin();
+    ASSERT_EQ(vxiPollEvents(e), 1);
+    EXPECT_TRUE(vxiKeyPressed(VXKEY_Z));
+    vxiPollEnd();
+}
+
+TEST_F(InputTest, MouseButtonsAndPosition) {
+    EXPECT_EQ(mouse_x, -1);
+    EXPECT_EQ(mouse_y, -1);
+    EXPECT_EQ(mouse_b, 0);
+
+    struct SStep {
+        SDL_Event event;
+        int b, x, y;
+    } steps[] = {
+        {MouseButton(true, SDL_BUTTON_LEFT, 100, 50), 1, 100, 50},
+        {MouseButton(true, SDL_BUTTON_MIDDLE, 7, 8), 1, 7, 8},
+        {MouseButton(true, SDL_BUTTON_RIGHT, 9, 10), 3, 9, 10},
+        {MouseMotion(200, 150), 3, 200, 150},
+        {MouseButton(false, SDL_BUTTON_LEFT, 1, 2), 2, 1, 2},
+        {MouseButton(false, SDL_BUTTON_MIDDLE, 3, 4), 2, 3, 4},
+        {MouseButton(false, SDL_BUTTON_RIGHT, 5, 6), 0, 5, 6},
+    };
+    int n = 0;
+    for (SStep& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        SDL_PushEvent(&s.event);
+        vxiPoll();
+        EXPECT_EQ(mouse_b, s.b);
+        EXPECT_EQ(mouse_x, s.x);
+        EXPECT_EQ(mouse_y, s.y);
+    }
+    EXPECT_TRUE(KeysDown().empty());
+
+    // vxiInit forgets the mouse but not the keys.
+    brektest::PushKey(SDLK_q, true);
+    SDL_Event press = MouseButton(true, SDL_BUTTON_LEFT, 4, 4);
+    SDL_PushEvent(&press);
+    vxiPoll();
+    EXPECT_TRUE(vxiInit(nullptr, 15));
+    EXPECT_EQ(g_iFlags, 15);
+    EXPECT_EQ(mouse_b, 0);
+    EXPECT_EQ(mouse_x, -1);
+    EXPECT_EQ(mouse_y, -1);
+    EXPECT_TRUE(vxiKeyDown(VXKEY_Q));
+}
+
+TEST_F(InputTest, AnyKeyDownAndClearBuffer) {
+    EXPECT_FALSE(vxiAnyKeyDown());
+    brektest::PushKey(SDLK_BACKSPACE, true);
+    vxiPoll();
+    EXPECT_TRUE(vxiAnyKeyDown());
+    vxiPoll();   // now held at the start of the poll too
+
+    vxiClearBuffer();
+    EXPECT_FALSE(vxiAnyKeyDown());
+    EXPECT_FALSE(vxiKeyDown(VXKEY_BACKSPACE));
+    EXPECT_NE(g_iKeysLast[VXKEY_BACKSPACE], 0) << "the previous poll's copy is left alone";
+}
+
+// --- the seam: a scripted source, the observer and the modifier state ---
+
+std::vector<SDL_Event> g_script;
+size_t g_nScriptPos = 0;
+int g_nSourceCalls = 0;
+int ScriptSource(SDL_Event* e) {
+    ++g_nSourceCalls;
+    if (g_nScriptPos >= g_script.size()) return 0;
+    *e = g_script[g_nScriptPos++];
+    return 1;
+}
+SDLMod ScriptMods() { return (SDLMod)(KMOD_LSHIFT | KMOD_RCTRL); }
+
+std::vector<SDL_Event> g_observed;
+void Observer(const SDL_Event& e) { g_observed.push_back(e); }
+
+TEST_F(InputTest, ScriptedSourceReplacesTheQueueAndFeedsTheObserver) {
+    g_script = {KeyEvent(SDLK_LEFT, true), MouseMotion(12, 34), KeyEvent(SDLK_F2, true)};
+    g_nScriptPos = 0;
+    g_observed.clear();
+    brektest::PushKey(SDLK_RIGHT, true);   // waits in SDL's queue, unseen
+
+    vxiSetEventSource(ScriptSource, ScriptMods);
+    vxiSetEventObserver(Observer);
+    vxiPoll();
+    EXPECT_TRUE(vxiKeyDown(VXKEY_LEFT));
+    EXPECT_FALSE(vxiKeyDown(VXKEY_RIGHT));
+    EXPECT_EQ(mouse_x, 12);
+    EXPECT_EQ(mouse_y, 34);
+    ASSERT_EQ(g_observed.size(), 3u) << "every event taken, known or not, is observed";
+    EXPECT_EQ(g_observed[2].key.keysym.sym, SDLK_F2);
+    EXPECT_EQ(vxiGetModState(), (SDLMod)(KMOD_LSHIFT | KMOD_RCTRL));
+
+    // The event-by-event path observes too.
+    g_script.push_back(KeyEvent(SDLK_LEFT, false));
+    SDL_Event e;
+    vxiPollBegin();
+    ASSERT_EQ(vxiPollEvents(e), 1);
+    vxiPollEnd();
+    EXPECT_EQ(g_observed.size(), 4u);
+    EXPECT_FALSE(vxiKeyDown(VXKEY_LEFT));
+
+    // Back on SDL's queue, without an observer.
+    vxiSetEventObserver(nullptr);
+    vxiSetEventSource(nullptr, nullptr);
+    vxiPoll();
+    EXPECT_TRUE(vxiKeyDown(VXKEY_RIGHT));
+    EXPECT_EQ(g_observed.size(), 4u);
+    EXPECT_EQ(vxiGetModState(), SDL_GetModState());
+}
+
+// Releases Enter at the source call after g_nHeldPolls empty ones: since a poll
+// without events makes exactly one call, the key reads down for that many polls.
+int g_nHeldPolls = 0;
+int ReleaserSource(SDL_Event* e) {
+    ++g_nSourceCalls;
+    if (g_nScriptPos > 0 || g_nSourceCalls <= g_nHeldPolls) return 0;
+    g_nScriptPos = 1;
+    *e = KeyEvent(SDLK_RETURN, false);
+    return 1;
+}
+
+TEST_F(InputTest, WaitForKeyUpPollsUntilReleasedAndSleepsBetweenPolls) {
+    struct SCase {
+        const char* name;
+        bool startDown;
+        int pollsHeld;
+        unsigned expectedMs;    // virtual time slept, 1 ms before each further poll
+    } cases[] = {
+        {"already up", false, 0, 0},
+        {"released by the first poll", true, 0, 0},
+        {"held for one poll", true, 1, 1},
+        {"held for five polls", true, 5, 5},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxiClearBuffer();
+        g_iKeys[VXKEY_ENTER] = c.startDown ? 1 : 0;
+        g_nScriptPos = c.startDown ? 0 : 1;
+        g_nSourceCalls = 0;
+        g_nHeldPolls = c.pollsHeld;
+        vxTimeUseVirtualClock(1000);
+        vxiSetEventSource(ReleaserSource, nullptr);
+        vxiWaitForKeyUp(VXKEY_ENTER);
+        EXPECT_FALSE(vxiKeyDown(VXKEY_ENTER));
+        EXPECT_EQ(vxTimeGetTicks() - 1000, c.expectedMs);
+        EXPECT_GE(g_nSourceCalls, 1) << "always polls at least once";
+        vxTimeSetClock(nullptr, nullptr);
+    }
+}
+
+TEST(KeyNames, TableOfSdlKeyValues) {
+    struct SCase {
+        int key;
+        const char* name;
+    } cases[] = {
+        {8, "BACKSPACE"}, {9, "TAB"}, {12, "CLEAR"}, {13, "RETURN"}, {19, "PAUSE"},
+        {27, "ESCAPE"}, {32, "SPACE"}, {33, "EXCLAIM"}, {34, "QUOTEDBL"}, {35, "#"},
+        {36, "$"}, {37, "UNKNOWN"}, {38, "&"}, {39, "QUOTE"}, {40, "("}, {41, ")"},
+        {44, ","}, {48, "0"}, {57, "9"}, {58, ":"}, {63, "?"}, {64, "@"}, {65, "UNKNOWN"},
+        {90, "UNKNOWN"}, {91, "("}, {92, "\\"}, {93, ")"}, {94, "^"}, {95, "_"},
+        {96, "BACKQUOTE"}, {97, "A"}, {122, "Z"}, {123, "UNKNOWN"}, {127, "DEL"},
+        {128, "UNKNOWN"}, {159, "UNKNOWN"}, {160, "WORLD0"}, {200, "WORLD40"},
+        {255, "WORLD95"}, {256, "KEYPAD0"}, {265, "KEYPAD9"}, {266, "KPPERIOD"},
+        {267, "KPDIVIDE"}, {268, "KPMULTIPLY"}, {269, "KPMINUS"}, {270, "KPPLUS"},
+        {271, "KPENTER"}, {272, "KPEQUALS"}, {273, "UP"}, {274, "DOWN"}, {275, "RIGHT"},
+        {276, "LEFT"}, {277, "INS"}, {278, "HOME"}, {279, "END"}, {280, "PGUP"},
+        {281, "PGDN"}, {282, "F1"}, {291, "F10"}, {296, "F15"}, {297, "UNKNOWN"},
+        {299, "UNKNOWN"}, {300, "NUMLOCK"}, {301, "CAPSLOCK"}, {302, "SCROLLOCK"},
+        {303, "RSHIFT"}, {304, "LSHIFT"}, {305, "RCTRL"}, {306, "LCTRL"}, {307, "RALT"},
+        {308, "LALT"}, {309, "RMETA"}, {310, "LMETA"}, {311, "LSUPER"}, {312, "RSUPER"},
+        {313, "MODE"}, {314, "COMPOSE"}, {315, "HELP"}, {316, "PRINT"}, {317, "SYSREQ"},
+        {318, "BREAK"}, {319, "MENU"}, {320, "POWER"}, {321, "EURO"}, {322, "UNKNOWN"},
+        {0, "UNKNOWN"}, {-1, "UNKNOWN"}, {400, "UNKNOWN"}, {100000, "UNKNOWN"},
+    };
+    for (const SCase& c : cases) EXPECT_STREQ(GetKeyString(c.key), c.name) << "key " << c.key;
+}
+
+TEST(KeyNames, NamesAreStableStaticStrings) {
+    const char* a = GetKeyString(97);
+    const char* b = GetKeyString(98);
+    EXPECT_STREQ(a, "A");
+    EXPECT_STREQ(b, "B");
+    EXPECT_EQ(GetKeyString(97), a);
+    EXPECT_EQ(GetKeyString(200), GetKeyString(200));
+}
+
+}  // namespace
+
