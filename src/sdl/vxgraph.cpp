@@ -1,0 +1,344 @@
+// Drawing into SDL surfaces. Pixel work is done here in locked surface memory;
+// fills, visual-to-visual copies and the flip are left to SDL.
+#include "vxgraph.h"
+
+#include <cstring>
+
+#include "sys_log.h"
+#include "vximage.h"
+
+// Until SetPixelConversion has seen the window, convert as for a 5-6-5 display.
+Uint32 rMask = 0xF800, gMask = 0x07E0, bMask = 0x001F, aMask = 0;
+Uint8 rShift = 11, gShift = 5, bShift = 0, aShift = 0;
+
+namespace {
+
+// Bits dropped from each 8-bit channel by PIXEL32TO16, derived from the masks once.
+int s_nRDrop = 3, s_nGDrop = 2, s_nBDrop = 3;
+
+int DropFromMask(Uint32 mask, Uint8 shift) {
+    Uint32 m = shift < 32 ? (mask >> shift) : 0;
+    int bits = 0;
+    while (m & 1u) {
+        ++bits;
+        m >>= 1;
+    }
+    return bits >= 8 ? 0 : 8 - bits;
+}
+
+bool Usable(const vxVisual* vis) { return vis && vis->pSurface; }
+
+// The drawable extent: never more than the surface really holds, whatever was asked for.
+int ClipWidth(const vxVisual* vis) { return vis->width < vis->pSurface->w ? vis->width : vis->pSurface->w; }
+int ClipHeight(const vxVisual* vis) { return vis->height < vis->pSurface->h ? vis->height : vis->pSurface->h; }
+
+// Rows are addressed with the surface's own pitch: SDL pads off-screen rows to four
+// bytes, so width * pixwidth is not always the distance between rows.
+Uint8* Row(const vxVisual* vis, int y) {
+    return static_cast<Uint8*>(vis->pSurface->pixels) + (size_t)y * (size_t)vis->pSurface->pitch;
+}
+
+int Clamp255(unsigned short v) { return v > 255 ? 255 : v; }
+
+void StorePixel(Uint8* p, Uint32 value, int pixwidth) {
+    for (int i = 0; i < pixwidth; ++i) p[i] = (Uint8)(value >> (8 * i));
+}
+
+Uint32 Read32(const unsigned char* p) {
+    Uint32 v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+void Write16(Uint8* p, Uint16 v) { memcpy(p, &v, 2); }
+
+// Shared clipping of an image block against the visual, then against the image, so
+// neither the surface nor the image buffer is ever touched outside its bounds.
+// Returns false when nothing is left to draw.
+bool ClipBlock(const vxVisual* vis, const vxImage* img, int& sx, int& sy, int& x, int& y, int& w, int& h) {
+    // A block starting left of or above the image shows only its part inside.
+    if (sx < 0) { w += sx; x -= sx; sx = 0; }
+    if (sy < 0) { h += sy; y -= sy; sy = 0; }
+
+    const int vw = ClipWidth(vis), vh = ClipHeight(vis);
+    if (x >= vw || y >= vh) return false;
+    if (x + w > vw) w = vw - x;
+    if (y + h > vh) h = vh - y;
+    if (x < 0) {
+        w += x;
+        if (w <= 0) return false;
+        sx -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        if (h <= 0) return false;
+        sy -= y;
+        y = 0;
+    }
+    if (sx >= img->Width() || sy >= img->Height()) return false;
+    if (sx + w > img->Width()) w = img->Width() - sx;
+    if (sy + h > img->Height()) h = img->Height() - sy;
+    return w > 0 && h > 0;
+}
+
+const unsigned char* ImageRow(const vxImage* img, int sx, int y) {
+    return img->Data() + (size_t)y * (size_t)img->Pitch() + (size_t)sx * (size_t)img->PixelWidth();
+}
+
+void CopyOpaque(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h) {
+    if (!Usable(vis) || !img || !img->Data()) return;
+    if (!ClipBlock(vis, img, sx, sy, x, y, w, h)) return;
+
+    const bool same = vis->bpp == img->BPP() && vis->pixwidth == img->PixelWidth() && vis->pixwidth > 0;
+    const bool to16 = vis->bpp == 16 && img->BPP() == 32;
+    if (!same && !to16) return;
+
+    vxgLock(vis);
+    if (vis->pSurface->pixels) {
+        for (int row = 0; row < h; ++row) {
+            const unsigned char* src = ImageRow(img, sx, sy + row);
+            Uint8* dst = Row(vis, y + row) + (size_t)x * vis->pixwidth;
+            if (same) {
+                memcpy(dst, src, (size_t)w * vis->pixwidth);
+            } else {
+                for (int i = 0; i < w; ++i) Write16(dst + 2 * i, PIXEL32TO16(Read32(src + 4 * i)));
+            }
+        }
+    }
+    vxgUnlock(vis);
+}
+
+}  // namespace
+
+vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool doublebuf) {
+    SDL_Surface* surface = nullptr;
+    bool fullscreen = false;
+
+    if (!type || strcmp(type, "fullscreen") == 0) {
+        Uint32 flags = SDL_HWSURFACE;
+        if (doublebuf) flags |= SDL_DOUBLEBUF;
+        if (type) {
+            flags |= SDL_FULLSCREEN;
+            fullscreen = true;
+        }
+        surface = SDL_SetVideoMode(width, height, depth, flags);
+    } else if (strcmp(type, "memory") == 0) {
+        if (width <= 0 || height <= 0) return nullptr;
+        if (depth <= 0) {
+            const SDL_Surface* screen = SDL_GetVideoSurface();
+            depth = screen ? screen->format->BitsPerPixel : 32;
+        }
+        SDL_Surface* tmp = SDL_CreateRGBSurface(SDL_HWSURFACE, width, height, depth,
+                                                0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+        if (!tmp) return nullptr;
+        surface = SDL_DisplayFormat(tmp);
+        SDL_FreeSurface(tmp);
+    } else {
+        return nullptr;
+    }
+    if (!surface) return nullptr;
+
+    vxVisual* vis = new vxVisual;
+    vis->pSurface = surface;
+    vis->bFullscreen = fullscreen;
+    vis->bpp = surface->format->BitsPerPixel;
+    vis->width = width;
+    vis->height = height;
+    // Taken from the surface itself so that an odd depth can never make us step past a pixel.
+    vis->pixwidth = surface->format->BytesPerPixel;
+    vis->stride = vis->width * vis->pixwidth;
+    return vis;
+}
+
+void vxgCloseVisual(vxVisual* vis) {
+    if (!vis || !vis->pSurface) return;
+    SDL_FreeSurface(vis->pSurface);  // SDL leaves the window surface alone
+    vis->pSurface = nullptr;
+}
+
+void SetPixelConversion(vxVisual* vis) {
+    if (!Usable(vis)) return;
+    const SDL_PixelFormat* f = vis->pSurface->format;
+    rMask = f->Rmask;
+    gMask = f->Gmask;
+    bMask = f->Bmask;
+    aMask = f->Amask;
+    rShift = f->Rshift;
+    gShift = f->Gshift;
+    bShift = f->Bshift;
+    aShift = f->Ashift;
+    s_nRDrop = DropFromMask(rMask, rShift);
+    s_nGDrop = DropFromMask(gMask, gShift);
+    s_nBDrop = DropFromMask(bMask, bShift);
+
+    Log("Setting up pixel conversion attributes...:\n");
+    Log("\t[RGBA]Mask: 0x%x; 0x%x; 0x%x 0x%x\n", rMask, gMask, bMask, aMask);
+    Log("\t[RGBA]Shift: 0x%x; 0x%x; 0x%x 0x%x\n", rShift, gShift, bShift, aShift);
+}
+
+Uint32 vxgMapColor(vxVisual* vis, vxColor c) {
+    if (!vis) return 0;
+    const Uint32 r = (Uint32)Clamp255(c.r), g = (Uint32)Clamp255(c.g), b = (Uint32)Clamp255(c.b);
+    switch (vis->bpp) {
+    case 16:
+        return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    case 24:
+    case 32:
+        return 0xFF000000u | (r << 16) | (g << 8) | b;
+    default:
+        return 0;
+    }
+}
+
+void vxgSetColorFore(vxVisual* vis, vxColor c) {
+    if (vis) vis->colorfore = c;
+}
+
+void vxgSetColorBack(vxVisual* vis, vxColor c) {
+    if (vis) vis->colorback = c;
+}
+
+void vxgSetColor(vxVisual* vis, vxColor fore, vxColor back) {
+    vxgSetColorFore(vis, fore);
+    vxgSetColorBack(vis, back);
+}
+
+void vxgClear(vxVisual* vis) {
+    if (!Usable(vis)) return;
+    SDL_FillRect(vis->pSurface, nullptr, 0);
+}
+
+void vxgDrawBox(vxVisual* vis, int x, int y, int w, int h) {
+    if (!Usable(vis) || w <= 0 || h <= 0) return;
+    CvxRect r(x, y, w, h);
+    SDL_FillRect(vis->pSurface, &r, vxgMapColor(vis, vis->colorfore));
+}
+
+void vxgDrawHLine(vxVisual* vis, int x, int y, int n) {
+    if (!Usable(vis)) return;
+    const int vw = ClipWidth(vis), vh = ClipHeight(vis);
+    if (y < 0 || y >= vh) return;
+    if (x < 0) {
+        n += x;
+        if (n <= 0) return;
+        x = 0;
+    }
+    if (x + n > vw) n = vw - x;
+    if (n <= 0) return;
+
+    const Uint32 value = vxgMapColor(vis, vis->colorfore);
+    vxgLock(vis);
+    if (vis->pSurface->pixels) {
+        Uint8* p = Row(vis, y) + (size_t)x * vis->pixwidth;
+        for (int i = 0; i < n; ++i, p += vis->pixwidth) StorePixel(p, value, vis->pixwidth);
+    }
+    vxgUnlock(vis);
+}
+
+void vxgDrawVLine(vxVisual* vis, int x, int y, int n) {
+    if (!Usable(vis)) return;
+    const int vw = ClipWidth(vis), vh = ClipHeight(vis);
+    if (x < 0 || x >= vw) return;
+    if (y < 0) {
+        n += y;
+        if (n <= 0) return;
+        y = 0;
+    }
+    if (y + n > vh) n = vh - y;
+    if (n <= 0) return;
+
+    const Uint32 value = vxgMapColor(vis, vis->colorfore);
+    vxgLock(vis);
+    if (vis->pSurface->pixels) {
+        for (int i = 0; i < n; ++i) StorePixel(Row(vis, y + i) + (size_t)x * vis->pixwidth, value, vis->pixwidth);
+    }
+    vxgUnlock(vis);
+}
+
+void vxgDrawRectangle(vxVisual* vis, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;  // otherwise the "bottom" row would land above the top one
+    vxgDrawHLine(vis, x, y, w);
+    vxgDrawHLine(vis, x, y + h - 1, w);
+    vxgDrawVLine(vis, x, y, h);
+    vxgDrawVLine(vis, x + w - 1, y, h);
+}
+
+void vxgPutPixel(vxVisual* vis, int x, int y, int r, int g, int b) {
+    vxgPutPixel(vis, x, y, vxColor(r, g, b));
+}
+
+void vxgPutPixel(vxVisual* vis, int x, int y, vxColor c) {
+    if (!Usable(vis)) return;
+    CvxRect rect(x, y, 1, 1);
+    SDL_FillRect(vis->pSurface, &rect, vxgMapColor(vis, c));
+}
+
+void vxgDrawImage(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h) {
+    if (sx < 0 || sy < 0) return;
+    CopyOpaque(vis, img, sx, sy, x, y, w, h);
+}
+
+void vxgDrawImage(vxVisual* vis, vxImage* img, int x, int y, int w, int h) {
+    vxgDrawImage(vis, img, 0, 0, x, y, w, h);
+}
+
+void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h) {
+    if (!Usable(vis) || !img || !img->Data()) return;
+    if (img->BPP() != 32 || (vis->bpp != 32 && vis->bpp != 16)) return;
+    if (!ClipBlock(vis, img, sx, sy, x, y, w, h)) return;
+
+    vxgLock(vis);
+    if (vis->pSurface->pixels) {
+        const bool to16 = vis->bpp == 16;
+        for (int row = 0; row < h; ++row) {
+            const unsigned char* src = ImageRow(img, sx, sy + row);
+            Uint8* dst = Row(vis, y + row) + (size_t)x * vis->pixwidth;
+            for (int i = 0; i < w; ++i) {
+                const Uint32 pixel = Read32(src + 4 * i);
+                if ((pixel >> 24) == 0) continue;
+                if (to16)
+                    Write16(dst + 2 * i, PIXEL32TO16(pixel));
+                else
+                    memcpy(dst + 4 * i, &pixel, 4);
+            }
+        }
+    }
+    vxgUnlock(vis);
+}
+
+// Kept clipped like the others: an unclipped copy would write past the surface.
+void vxgDrawImage2(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h) {
+    if (!Usable(vis) || !img || vis->bpp != 16 || img->BPP() != 32) return;
+    vxgDrawImage(vis, img, sx, sy, x, y, w, h);
+}
+
+void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, int w, int h) {
+    if (!Usable(dst) || !Usable(src) || w <= 0 || h <= 0) return;
+    CvxRect srect(sx, sy, w, h);
+    CvxRect drect(x, y, w, h);
+    SDL_UpperBlit(src->pSurface, &srect, dst->pSurface, &drect);
+}
+
+void vxgFlip(vxVisual* dst, vxVisual* src) {
+    if (!Usable(dst)) return;
+    if (Usable(src)) vxgDrawVisual(dst, src, 0, 0, 0, 0, 320, 200);
+    SDL_Flip(dst->pSurface);
+}
+
+void vxgLock(vxVisual* vis) {
+    if (Usable(vis)) SDL_LockSurface(vis->pSurface);
+}
+
+void vxgUnlock(vxVisual* vis) {
+    if (Usable(vis)) SDL_UnlockSurface(vis->pSurface);
+}
+
+void vxgFlush(vxVisual*) {}
+
+Uint16 PIXEL32TO16(unsigned long pixel) {
+    const Uint32 r = ((pixel >> 16) & 0xFF) >> s_nRDrop;
+    const Uint32 g = ((pixel >> 8) & 0xFF) >> s_nGDrop;
+    const Uint32 b = (pixel & 0xFF) >> s_nBDrop;
+    return (Uint16)((r << rShift) | (g << gShift) | (b << bShift));
+}
