@@ -1,0 +1,87 @@
+// Sound effects over SDL_mixer. Every effect plays on mixer channel 0, so a new
+// effect cuts off the one still sounding; there is no music.
+#include "vxsound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdio>
+
+#include "sys_error.h"
+
+namespace {
+
+// Slot 0 stays empty so that handle 0 never names a sound.
+enum { MAX_SOUND_SLOTS = 255 };
+
+bool bSoundEnabled = false;
+Mix_Chunk* sounds[MAX_SOUND_SLOTS];
+int numsounds = 0;
+
+}  // namespace
+
+bool vxSoundInit() {
+    numsounds = 0;
+    if (Mix_OpenAudio(22050, AUDIO_S16, 2, 1024) < 0) {
+        // The wording is historical; the device asked for is 22050 Hz 16-bit stereo.
+        fprintf(stderr, "Warning: Couldn't set 11025 Hz 8-bit audio\n- Reason : %s\n",
+                SDL_GetError());
+        vxSoundDisable();
+        return false;
+    }
+    vxSoundEnable();
+    return true;
+}
+
+void vxSoundEnable() { bSoundEnabled = true; }
+void vxSoundDisable() { bSoundEnabled = false; }
+bool vxSoundEnabled() { return bSoundEnabled; }
+
+bool vxSoundPlay(unsigned int handle) {
+    if (!bSoundEnabled) return true;
+    // Failed loads hand out -1, which arrives here as a huge handle.
+    if (handle < 1 || handle > (unsigned int)numsounds) return true;
+    Mix_Chunk* chunk = sounds[handle];
+    if (chunk) Mix_PlayChannelTimed(0, chunk, 0, -1);
+    return true;
+}
+
+void vxSoundDone() {
+    for (int i = 1; i <= numsounds; ++i) {
+        if (sounds[i]) Mix_FreeChunk(sounds[i]);
+        sounds[i] = nullptr;
+    }
+    numsounds = 0;
+}
+
+// Opens the file and decodes it; null when the file is missing, unreadable or not a
+// WAV, when no device is open, or when every slot is taken.
+static Mix_Chunk* LoadChunk(const char* filename) {
+    if (!filename) return nullptr;
+    if (numsounds + 1 >= MAX_SOUND_SLOTS) return nullptr;
+    SDL_RWops* rw = SDL_RWFromFile(filename, "rb");
+    if (!rw) return nullptr;
+    return Mix_LoadWAV_RW(rw, 1);   // the loader frees the stream
+}
+
+/*
+ * Handles
+ * -------
+ * A sound's handle is its slot: 1 for the first sound loaded in a run, 2 for the
+ * next, and so on. Handles are never reused until vxSoundDone empties the table,
+ * after which counting starts at 1 again. At most 254 sounds fit in one run.
+ *
+ * A load that fails returns -1 and leaves the count alone, so the sounds that do
+ * load keep consecutive handles. Callers store the -1 and pass it to vxSoundPlay
+ * like any handle; the range check there makes it play nothing.
+ *
+ * Every load fails while the device is closed, since SDL_mixer cannot decode then.
+ */
+int vxSoundLoad(const char* filename) {
+    Mix_Chunk* chunk = LoadChunk(filename);
+    if (!chunk) {
+        SYS_DEBUG("ERROR: SOUNDLOAD(%s): Unable to load sound", filename ? filename : "(null)");
+        return -1;
+    }
+    sounds[++numsounds] = chunk;
+    return numsounds;
+}
