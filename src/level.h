@@ -2,6 +2,8 @@
 #ifndef LEVEL_H
 #define LEVEL_H
 
+#include <vector>
+
 enum {
     LEVEL_WIDTH = 128,
     LEVEL_HEIGHT = 100,
@@ -16,13 +18,14 @@ struct SLevelBlock {
 };
 
 extern unsigned char* g_pLevel;     // slot 0 while a level is loaded, else null
+extern std::vector<unsigned char*> apLevels;   // owned buffers; a slot is an index
 
 void InitLevelSystem();
 void KillLevelSystem();
 unsigned char* level_load(int slot, const char* filename);   // "data/" + name
 int level_save(int slot, const char* filename);               // 0, -1 null level, -2 not created
 void level_delete(int slot);
-unsigned char* level_pointer(int slot, int x, int y);
+unsigned char* level_pointer(int slot, int x, int y);       // null without a level; outside the grid an empty scratch block
 SLevelBlock level_get_block(int slot, int x, int y);
 int level_count();
 

@@ -1,0 +1,143 @@
+// The level store: raw levels of 51200 bytes in numbered slots, and the level file.
+#include "level.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "sys_error.h"
+
+unsigned char* g_pLevel = nullptr;
+std::vector<unsigned char*> apLevels;
+
+namespace {
+
+std::string DataPath(const char* name) {
+    return std::string("data/") + (name ? name : "");
+}
+
+bool SlotExists(int slot) {
+    return slot >= 0 && slot < (int)apLevels.size();
+}
+
+}  // namespace
+
+void InitLevelSystem() {}
+
+void KillLevelSystem() {
+    while (!apLevels.empty()) level_delete(0);
+}
+
+int level_count() {
+    return (int)apLevels.size();
+}
+
+void level_delete(int slot) {
+    if (!SlotExists(slot)) return;
+    unsigned char* buf = apLevels[slot];
+    // The game reads slot 0 through g_pLevel; never leave it pointing at freed memory.
+    if (buf && buf == g_pLevel) g_pLevel = nullptr;
+    delete[] buf;
+    apLevels.erase(apLevels.begin() + slot);
+}
+
+unsigned char* level_load(int slot, const char* filename) {
+    printf("level_load( %s ): loading at slot %d.\n", filename ? filename : "(null)", slot);
+    fflush(stdout);
+    if (slot < 0) return nullptr;
+    level_delete(slot);
+
+    std::string path = DataPath(filename);
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        printf("level_load( %s ): failed to open file.\n", path.c_str());
+        fflush(stdout);
+        return nullptr;
+    }
+    // Zero-filled, so blocks that a short file doesn't supply are empty.
+    unsigned char* buf = new (std::nothrow) unsigned char[LEVEL_BYTES]();
+    if (!buf) {
+        printf("level_load( %s ): failed to allocate level buffer.\n", filename);
+        fflush(stdout);
+        close(fd);
+        return nullptr;
+    }
+    size_t got = 0;
+    while (got < (size_t)LEVEL_BYTES) {
+        ssize_t n = read(fd, buf + got, LEVEL_BYTES - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += (size_t)n;
+    }
+    close(fd);
+    if (got < (size_t)LEVEL_BYTES)
+        SYS_WARNING("level_load( %s ): only %d of %d bytes, the rest of the level is empty\n",
+                    path.c_str(), (int)got, (int)LEVEL_BYTES);
+
+    // A slot past the end is reached through empty slots, so the level sits where asked.
+    if (slot > (int)apLevels.size()) apLevels.resize(slot, nullptr);
+    apLevels.insert(apLevels.begin() + slot, buf);
+    return buf;
+}
+
+int level_save(int slot, const char* filename) {
+    std::string path = DataPath(filename);
+    unsigned char* buf = SlotExists(slot) ? apLevels[slot] : nullptr;
+    if (!buf) {
+        SYS_DEBUG("level_save( %d, %s ): NULL level!\n", slot, path.c_str());
+        return -1;
+    }
+    printf(" level_save( %s ): saving.\n", path.c_str());
+    fflush(stdout);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        printf("level_save( %s ): failed to open file.\n", path.c_str());
+        fflush(stdout);
+        return -2;
+    }
+    size_t put = 0;
+    bool ok = true;
+    while (put < (size_t)LEVEL_BYTES) {
+        ssize_t n = write(fd, buf + put, LEVEL_BYTES - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) { ok = false; break; }
+        put += (size_t)n;
+    }
+    if (close(fd) != 0) ok = false;
+    if (!ok) {
+        // A half-written level must not be reported as saved.
+        printf("level_save( %s ): failed to write file.\n", path.c_str());
+        fflush(stdout);
+        return -2;
+    }
+    return 0;
+}
+
+unsigned char* level_pointer(int slot, int x, int y) {
+    if (!SlotExists(slot) || !apLevels[slot]) return nullptr;
+    if (x < 0 || x >= LEVEL_WIDTH || y < 0 || y >= LEVEL_HEIGHT) {
+        // Outside the grid: an empty block that nothing else shares, so a stray read sees
+        // nothing and a stray write lands nowhere that matters.
+        static unsigned char s_aOutside[4];
+        memset(s_aOutside, 0, sizeof s_aOutside);
+        return s_aOutside;
+    }
+    return apLevels[slot] + (y * LEVEL_WIDTH + x) * 4;
+}
+
+SLevelBlock level_get_block(int slot, int x, int y) {
+    SLevelBlock b = {0, 0, 0, 0};
+    const unsigned char* p = level_pointer(slot, x, y);
+    if (p) {
+        b.fg_set = p[0];
+        b.fg_sprite = p[1];
+        b.bg_set = p[2];
+        b.bg_sprite = p[3];
+    }
+    return b;
+}

@@ -1,0 +1,393 @@
+// Missions, their level lists and sprite sets, and the sprite-set attribute files.
+#include "mission.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sys_error.h"
+#include "sys_log.h"
+#include "vximage.h"
+#include "vxstring.h"
+
+std::vector<CMission*> g_apMissions;
+CMission* g_pCurMission = nullptr;
+
+namespace {
+
+const size_t kLineSize = 1024;      // list and mission lines, as the files have always used
+
+// printf's %s must never see a null pointer.
+const char* Str(const char* s) {
+    return s ? s : "(null)";
+}
+
+// Reads one line up to its line feed (not stored) into buf. A line longer than the buffer
+// is cut and the rest of it skipped, so one long line never turns into several.
+// False when nothing at all was left to read.
+bool ReadTextLine(FILE* f, char* buf, size_t size, bool& bNewline, bool& bCut) {
+    size_t n = 0;
+    int c;
+    bool bAny = false;
+    bNewline = false;
+    bCut = false;
+    while ((c = getc(f)) != EOF) {
+        bAny = true;
+        if (c == '\n') {
+            bNewline = true;
+            break;
+        }
+        if (n + 1 < size)
+            buf[n++] = (char)c;
+        else
+            bCut = true;
+    }
+    buf[n] = '\0';
+    return bAny;
+}
+
+bool IsTerminator(const char* line) {
+    return strcmp(line, "~") == 0 || strcmp(line, "~\r") == 0;
+}
+
+// A set number as the mission file gives it: decimal, 0-255. Text without any digits is
+// not a number (it would otherwise silently replace set 0).
+bool ParseSetNumber(const char* s, int& out) {
+    if (!s) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(s, &end, 10);
+    if (end == s || errno == ERANGE) return false;
+    if (v < 0 || v >= MAX_SPRITE_SETS) return false;
+    out = (int)v;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// CSpriteData
+
+CSpriteData::CSpriteData()
+    : m_nSet(-1), m_pImage(nullptr), m_szImageFile(nullptr), m_szDataFile(nullptr) {
+    memset(m_anExtras, 0, sizeof m_anExtras);
+    memset(m_anType, 0, sizeof m_anType);
+    memset(m_anTrailing, 0, sizeof m_anTrailing);
+    for (int i = 0; i < SPRITES_PER_SET; i++) m_aAverage[i] = vxColor(0, 0, 0, 255);
+}
+
+CSpriteData::~CSpriteData() {
+    delete m_pImage;
+    delete[] m_szImageFile;
+    delete[] m_szDataFile;
+}
+
+int CSpriteData::LoadSpriteImage() {
+    SYS_DEBUG("CSpriteData::LoadSpriteImage( %s ): Loading ...\n", Str(m_szImageFile));
+    delete m_pImage;
+    // The image object stays even when the file can't be read: the set then draws empty.
+    m_pImage = new vxImage;
+    if (!m_szImageFile) return -1;
+    std::string path = std::string("data/") + m_szImageFile;
+    return m_pImage->Load(path.c_str());
+}
+
+int CSpriteData::LoadData(const char* filename) {
+    SYS_DEBUG("CSpriteData::LoadData( %s ): Loading ...\n", Str(filename));
+    FILE* f = nullptr;
+    if (filename) {
+        f = fopen(filename, "r");
+        if (!f) {
+            std::string path = std::string("data/") + filename;
+            f = fopen(path.c_str(), "r");
+        }
+    }
+    if (!f) {
+        SYS_ERROR("CSpriteData::LoadData( %s ): Error opening file\n", Str(filename));
+        return -1;
+    }
+
+    // Each value is stored as soon as it is read, so a file that stops part-way leaves the
+    // sprites before it updated and the rest as they were. A token that is not a number
+    // counts as the end of the data.
+    int value;
+    bool ok = fscanf(f, "%i", &value) == 1;     // sprite count; always 128
+    for (int n = 0; ok && n < SPRITES_PER_SET; n++) {
+        if (fscanf(f, "%i", &value) != 1) { ok = false; break; }
+        m_anType[n] = value;
+        for (int e = 0; e < SPRITE_EXTRAS; e++) {
+            const char* fmt = e + 1 < SPRITE_EXTRAS ? "%i ," : "%i";
+            if (fscanf(f, fmt, &value) != 1) { ok = false; break; }
+            m_anExtras[n][e] = value;
+        }
+        if (!ok) break;
+        if (fscanf(f, "%i", &value) != 1) { ok = false; break; }
+        m_anTrailing[n] = value;
+
+        if (m_pImage) {
+            int r = 0, g = 0, b = 0;
+            const int sx = (n % 16) * 16, sy = (n / 16) * 16;
+            for (int y = 0; y < 16; y++) {
+                for (int x = 0; x < 16; x++) {
+                    vxColor c = m_pImage->GetPixelColor(sx + x, sy + y);
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                }
+            }
+            m_aAverage[n] = vxColor(r / 256, g / 256, b / 256, 255);
+        }
+    }
+    fclose(f);
+    if (!ok) {
+        SYS_ERROR("CSpriteData::LoadData( %s ): Error reading data.\n", filename);
+        return -2;
+    }
+    return 0;
+}
+
+int CSpriteData::SaveData(const char* filename) {
+    SYS_DEBUG("CSpriteData::SaveData( %s ): Saving ...\n", Str(filename));
+    FILE* f = filename ? fopen(filename, "w") : nullptr;
+    if (!f) {
+        SYS_DEBUG("CSpriteData::SaveData( %s ): unable to open file.\n", Str(filename));
+        return -1;
+    }
+    fprintf(f, "%d\n", SPRITES_PER_SET);
+    for (int n = 0; n < SPRITES_PER_SET; n++) {
+        fprintf(f, "%d\n", m_anType[n]);
+        for (int e = 0; e < SPRITE_EXTRAS; e++)
+            fprintf(f, e + 1 < SPRITE_EXTRAS ? "%d," : "%d\n", m_anExtras[n][e]);
+        fprintf(f, "%d\n", m_anTrailing[n]);
+    }
+    // A full disk must not look like a saved file.
+    bool ok = !ferror(f);
+    if (fclose(f) != 0) ok = false;
+    if (!ok) {
+        SYS_ERROR("CSpriteData::SaveData( %s ): error writing file.\n", filename);
+        return -1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// CLevel
+
+CLevel::CLevel()
+    : m_szFilename(nullptr), m_szField3(nullptr), m_szField4(nullptr), m_szBackground(nullptr) {}
+
+CLevel::~CLevel() {
+    delete[] m_szFilename;
+    delete[] m_szField3;
+    delete[] m_szField4;
+    delete[] m_szBackground;
+}
+
+static void ReplaceText(char*& field, const char* s) {
+    char* copy = vxStrDeepCopy(s);
+    delete[] field;
+    field = copy;
+}
+
+void CLevel::SetFilename(const char* name) { ReplaceText(m_szFilename, name); }
+void CLevel::SetField3(const char* s) { ReplaceText(m_szField3, s); }
+void CLevel::SetField4(const char* s) { ReplaceText(m_szField4, s); }
+void CLevel::SetBackground(const char* s) { ReplaceText(m_szBackground, s); }
+
+// ---------------------------------------------------------------------------------------
+// CMission
+
+CMission::CMission() {
+    for (int i = 0; i < MAX_SPRITE_SETS; i++) m_apSprites[i] = nullptr;
+}
+
+CMission::~CMission() {
+    for (CLevel* level : m_apLevels) delete level;
+    m_apLevels.clear();
+    for (int i = 0; i < MAX_SPRITE_SETS; i++) {
+        delete m_apSprites[i];
+        m_apSprites[i] = nullptr;
+    }
+}
+
+void CMission::AddLevel(CLevel* level) {
+    if (level) m_apLevels.push_back(level);
+}
+
+CLevel* CMission::GetLevel(int index) const {
+    if (index < 0 || index >= (int)m_apLevels.size()) return nullptr;
+    return m_apLevels[index];
+}
+
+void CMission::AddSpriteData(int set, CSpriteData* data) {
+    SYS_DEBUG("CMission::AddSpriteData( %d )\n", set);
+    if (set < 0 || set >= MAX_SPRITE_SETS) {
+        SYS_ERROR("CMission::AddSpriteData( %d ): set number out of range\n", set);
+        delete data;
+        return;
+    }
+    if (m_apSprites[set] != data) delete m_apSprites[set];
+    m_apSprites[set] = data;
+}
+
+CSpriteData* CMission::GetSpriteData(int set) const {
+    if (set < 0 || set >= MAX_SPRITE_SETS) return nullptr;
+    return m_apSprites[set];
+}
+
+int CMission::LoadSprites() {
+    for (int i = 0; i < MAX_SPRITE_SETS; i++) {
+        CSpriteData* sd = m_apSprites[i];
+        if (!sd) continue;
+        sd->LoadSpriteImage();
+        sd->LoadData(sd->m_szDataFile);
+    }
+    return 0;
+}
+
+int CMission::SaveSprites() {
+    for (int i = 0; i < MAX_SPRITE_SETS; i++) {
+        CSpriteData* sd = m_apSprites[i];
+        if (!sd) continue;
+        if (!sd->m_szDataFile) {
+            // Nowhere to save it; the other sets still are.
+            SYS_ERROR("CMission::SaveSprites(): set %d has no attribute file\n", i);
+            continue;
+        }
+        std::string path = std::string("data/") + sd->m_szDataFile;
+        if (sd->SaveData(path.c_str()) != 0) return -1;
+    }
+    return 0;
+}
+
+int CMission::Load(const char* filename) {
+    if (!filename) return -1;
+    if (!*filename) return -2;
+    std::string path = std::string("data/") + filename;
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) {
+        SYS_ERROR("CMission::Load( %s ) Unable to open file.\n", path.c_str());
+        return -3;
+    }
+    SYS_DEBUG("CMission::Load( %s ): Loading ...\n", path.c_str());
+
+    char line[kLineSize];
+    bool bNewline, bCut;
+    int state = 0;
+    int lineno = 0;
+    while (ReadTextLine(f, line, sizeof line, bNewline, bCut)) {
+        lineno++;
+        if (bCut)
+            SYS_WARNING("CMission::Load( %s ): line %d is too long, cut to %d characters\n",
+                        path.c_str(), lineno, (int)kLineSize - 1);
+        switch (state) {
+        case 0:
+            SetName(line);
+            SYS_DEBUG("CMission::Load(): Name: %s\n", line);
+            SYS_DEBUG("CMission::Load(): Description:\n");
+            state = 1;
+            break;
+        case 1:
+            if (IsTerminator(line)) {
+                SYS_DEBUG("-------------\n");
+                state = 2;
+            } else {
+                SYS_DEBUG("%s\n", line);
+            }
+            break;
+        case 2:
+            if (IsTerminator(line)) {
+                state = 3;
+            } else {
+                char* f1 = vxStrPart(line, 1, ",");
+                char* f2 = vxStrPart(line, 2, ",");
+                char* f3 = vxStrPart(line, 3, ",");
+                char* f4 = vxStrPart(line, 4, ",");
+                SYS_DEBUG("CMission::Load(): Level: [%s][%s][%s]\n", Str(f1), Str(f3), Str(f4));
+                CLevel* level = new CLevel;
+                level->SetFilename(f1);
+                level->SetBackground(f2);
+                level->SetField3(f3);
+                level->SetField4(f4);
+                AddLevel(level);
+                delete[] f1;
+                delete[] f2;
+                delete[] f3;
+                delete[] f4;
+            }
+            break;
+        case 3:
+            if (IsTerminator(line)) {
+                state = 4;
+            } else {
+                char* f1 = vxStrPart(line, 1, ",");
+                char* f2 = vxStrPart(line, 2, ",");
+                char* f3 = vxStrPart(line, 3, ",");
+                SYS_DEBUG("CMission::Load(): Sprites: [%s][%s][%s]\n", Str(f1), Str(f2), Str(f3));
+                int set = 0;
+                if (ParseSetNumber(f1, set)) {
+                    CSpriteData* sd = new CSpriteData;
+                    sd->m_nSet = set;
+                    sd->m_szImageFile = f2;     // ownership passes to the set
+                    sd->m_szDataFile = f3;
+                    f2 = f3 = nullptr;
+                    AddSpriteData(set, sd);
+                } else {
+                    SYS_ERROR("CMission::Load( %s ): bad sprite set number [%s] on line %d, line ignored\n",
+                              path.c_str(), Str(f1), lineno);
+                }
+                delete[] f1;
+                delete[] f2;
+                delete[] f3;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    fclose(f);
+    if (state != 4) SYS_ERROR("CMission::Load( %s ): Bad end state %d\n", path.c_str(), state);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The mission list
+
+void InitMissionSystem() {}
+
+int LoadMissions(const char* filename) {
+    if (!filename) return -1;
+    if (!*filename) return -2;
+    FILE* f = fopen(filename, "r");
+    if (!f) {
+        SYS_DEBUG("ERROR: LoadMissions(%s): Unable to open file.\n", filename);
+        return -3;
+    }
+    char line[kLineSize];
+    bool bNewline, bCut;
+    int loaded = 0;
+    // A last line without its line feed has never counted.
+    while (ReadTextLine(f, line, sizeof line, bNewline, bCut) && bNewline) {
+        vxStripCRLF(line);
+        if (strlen(line) <= 1) continue;
+        CMission* mission = new CMission;
+        mission->Load(line);
+        g_apMissions.push_back(mission);
+        loaded++;
+    }
+    fclose(f);
+    if (loaded == 0) {
+        SYS_DEBUG("ERROR: LoadMissions(%s): No valid missions loaded from file.\n", filename);
+        return -1;
+    }
+    g_pCurMission = g_apMissions.front();
+    return 0;
+}
+
+void KillMissionSystem() {
+    for (CMission* mission : g_apMissions) delete mission;
+    g_apMissions.clear();
+    g_pCurMission = nullptr;
+}
