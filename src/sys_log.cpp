@@ -40,6 +40,13 @@ void WriteTo(FILE* f, const char* fmt, va_list ap)
 
 void InitLog()
 {
+    // A second start closes what the first one left open instead of leaking it.
+    for (int i = 0; i < num_logs; ++i) {
+        if (log_files[i])
+            fclose(log_files[i]);
+        log_files[i] = nullptr;
+    }
+    initialised = false;
     for (int i = 0; i < kMaxLogs; ++i)
         masks[i] = 1UL << i;
     num_logs = 0;

@@ -1,0 +1,143 @@
+// The clock seam: SDL's clock by default, a virtual clock for tests and replays.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <vector>
+
+#include "vxtime.h"
+
+namespace {
+
+std::vector<unsigned int> g_anHookTimes;
+
+void RecordHook(unsigned int nowMs)
+{
+    g_anHookTimes.push_back(nowMs);
+}
+
+class VirtualClock : public ::testing::Test {
+protected:
+    void SetUp() override { g_anHookTimes.clear(); }
+    void TearDown() override
+    {
+        vxTimeSetSleepHook(nullptr);
+        vxTimeSetClock(nullptr, nullptr);
+    }
+};
+
+TEST_F(VirtualClock, ReadsInSecondsAndMilliseconds)
+{
+    struct Case {
+        unsigned int ms;
+        float seconds;
+    };
+    const Case cases[] = {{0, 0.0f}, {2500, 2.5f}, {1, 0.001f}, {55, 0.055f}, {3600000, 3600.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        vxTimeUseVirtualClock(c.ms);
+        EXPECT_EQ(c.ms, vxTimeGetTicks());
+        EXPECT_FLOAT_EQ(c.seconds, vxTimeGetTime());
+    }
+}
+
+TEST_F(VirtualClock, SleepAdvancesAndCallsHookWithNewTime)
+{
+    vxTimeUseVirtualClock(1000);
+    vxTimeSetSleepHook(RecordHook);
+    vxTimeDelay(5);
+    vxTimeDelay(0);
+    vxTimeDelay(20);
+    EXPECT_EQ(1025u, vxTimeGetTicks());
+    EXPECT_EQ((std::vector<unsigned int>{1005, 1005, 1025}), g_anHookTimes);
+
+    // Moving the clock by hand is not a sleep: no hook call.
+    vxTimeAdvance(100);
+    EXPECT_EQ(1125u, vxTimeGetTicks());
+    EXPECT_EQ(3u, g_anHookTimes.size());
+
+    vxTimeSetSleepHook(nullptr);
+    vxTimeDelay(1);
+    EXPECT_EQ(1126u, vxTimeGetTicks());
+    EXPECT_EQ(3u, g_anHookTimes.size());
+
+    // Installing the clock again restarts it.
+    vxTimeUseVirtualClock(7);
+    EXPECT_EQ(7u, vxTimeGetTicks());
+}
+
+TEST_F(VirtualClock, ThousandsOfSleepsCostNoRealTime)
+{
+    // A fixed-rate loop like the game's: poll, sleep 1 ms, tick every 1/18 s.
+    vxTimeUseVirtualClock(0);
+    vxTimeSetSleepHook(RecordHook);
+    const auto realStart = std::chrono::steady_clock::now();
+
+    int ticks = 0;
+    float next = vxTimeGetTime() + 1.0f / 18.0f;
+    while (vxTimeGetTicks() < 20000) {
+        if (vxTimeGetTime() >= next) {
+            ++ticks;
+            next += 1.0f / 18.0f;
+        }
+        vxTimeDelay(1);
+    }
+    const auto realMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - realStart)
+                            .count();
+
+    EXPECT_EQ(20000u, vxTimeGetTicks());
+    ASSERT_EQ(20000u, g_anHookTimes.size());
+    EXPECT_EQ(1u, g_anHookTimes.front());
+    EXPECT_EQ(20000u, g_anHookTimes.back());
+    EXPECT_NEAR(20 * 18, ticks, 1);
+    EXPECT_LT(realMs, 1000) << "virtual sleeps must not sleep for real";
+}
+
+unsigned int FixedTicks()
+{
+    return 4242;
+}
+
+unsigned int g_nDelayed = 0;
+void CountDelay(unsigned int ms)
+{
+    g_nDelayed += ms;
+}
+
+TEST_F(VirtualClock, CustomClockAndRestoringSdl)
+{
+    ASSERT_EQ(0, SDL_Init(SDL_INIT_TIMER));
+
+    g_nDelayed = 0;
+    vxTimeSetClock(FixedTicks, CountDelay);
+    EXPECT_EQ(4242u, vxTimeGetTicks());
+    EXPECT_FLOAT_EQ(4.242f, vxTimeGetTime());
+    vxTimeDelay(30);
+    EXPECT_EQ(30u, g_nDelayed);
+
+    // nullptr puts SDL's clock and sleep back.
+    vxTimeSetClock(nullptr, nullptr);
+    const unsigned int sdlBefore = SDL_GetTicks();
+    const unsigned int ours = vxTimeGetTicks();
+    EXPECT_GE(ours, sdlBefore);
+    EXPECT_LE(ours, SDL_GetTicks());
+
+    const auto realStart = std::chrono::steady_clock::now();
+    vxTimeDelay(30);
+    const auto realMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - realStart)
+                            .count();
+    EXPECT_GE(realMs, 25);
+    EXPECT_EQ(30u, g_nDelayed);
+    EXPECT_GE(vxTimeGetTicks(), ours + 29);
+
+    // One missing half falls back to SDL on its own.
+    vxTimeSetClock(FixedTicks, nullptr);
+    EXPECT_EQ(4242u, vxTimeGetTicks());
+    vxTimeDelay(1);
+    EXPECT_EQ(30u, g_nDelayed);
+    SDL_Quit();
+}
+
+}  // namespace
