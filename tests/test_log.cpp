@@ -64,7 +64,7 @@ TEST(LogHeader, BoxThenWritesAppendedAndFlushed)
     EXPECT_EQ("", lines[4]);
     EXPECT_EQ("BrekStartup(): Initializing keys ..", lines[5]);
     EXPECT_EQ("vxiDone() ok", lines[6]);
-    EXPECT_EQ(69u, std::string(kBorder).size() + 1);
+    EXPECT_EQ(0u, all.find(std::string(kBorder) + "\n"));
     EXPECT_EQ(lines[0].size(), lines[1].size());
     EXPECT_EQ('\n', all.back());
 
