@@ -1,0 +1,242 @@
+// In-memory pictures and the Targa reader.
+#include "vximage.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+#include "sys_error.h"
+#include "vxstring.h"
+
+namespace {
+
+// No picture of the game comes near this (the largest is 640x480); anything bigger is a
+// damaged header, and refusing it keeps a small handheld from being swamped.
+const uint64_t kMaxImageBytes = 64u * 1024u * 1024u;
+
+const int kTgaHeaderSize = 18;
+
+// Zero-filled buffer of height rows of pitch bytes, or null when the size is
+// nonsensical or memory is short. The size is worked out in 64 bits so that a 32-bit
+// machine cannot wrap around to a small buffer.
+unsigned char* AllocPixels(int height, int64_t pitch) {
+    if (height <= 0 || pitch < 0) return nullptr;
+    const uint64_t size = (uint64_t)height * (uint64_t)pitch;
+    if (size > kMaxImageBytes) return nullptr;
+    return new (std::nothrow) unsigned char[size == 0 ? 1 : (size_t)size]();
+}
+
+bool HasExtension(const char* lowered, const char* ext) {
+    const size_t len = strlen(lowered);
+    return len >= 4 && strcmp(lowered + len - 4, ext) == 0;
+}
+
+}  // namespace
+
+vxImage::vxImage() : m_pData(nullptr), m_nWidth(0), m_nHeight(0), m_nBPP(0), m_nPixelWidth(0), m_nPitch(0) {}
+
+vxImage::vxImage(int width, int height, int bpp) : vxImage() { CreateImage(width, height, bpp, -1); }
+
+vxImage::~vxImage() {
+    SYS_DEBUG("vxImage::~vxImage()\n");
+    delete[] m_pData;
+}
+
+void vxImage::CreateImage(int width, int height, int bpp, int pitch) {
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nWidth = m_nHeight = m_nBPP = m_nPixelWidth = m_nPitch = 0;
+    if (width <= 0 || height <= 0) return;
+
+    const int pixelWidth = CalculatePixelWidth(bpp);
+    const int64_t rowBytes = (int64_t)width * pixelWidth;
+    // A pitch shorter than a row would let pixel access run past the buffer.
+    const int64_t usePitch = (pitch < 0 || pitch < rowBytes) ? rowBytes : pitch;
+    unsigned char* data = usePitch > INT32_MAX ? nullptr : AllocPixels(height, usePitch);
+    if (!data) {
+        SYS_ERROR("vxImage::CreateImage(): cannot allocate %dx%d image at %d bits\n", width, height, bpp);
+        return;
+    }
+    m_pData = data;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nBPP = bpp;
+    m_nPixelWidth = pixelWidth;
+    m_nPitch = (int)usePitch;
+}
+
+int vxImage::Load(const char* filename) {
+    if (!filename) return -1;
+    char* lowered = vxStrDeepCopy(filename);
+    vxStrToLower(lowered);
+    int result;
+    if (HasExtension(lowered, ".tga"))
+        result = LoadTGA(filename);
+    else
+        result = LoadSPR(filename);  // short names, ".spr" and everything else
+    delete[] lowered;
+    return result;
+}
+
+int vxImage::LoadTGA(const char* filename) {
+    if (!filename || !*filename) return -1;
+    SYS_DEBUG("vxImage::LoadTGA(%s)\n", filename);
+
+    FILE* f = fopen(filename, "rb");
+    if (!f) {
+        SYS_ERROR("vxImage::LoadTGA(%s): Couldn't open file\n", filename);
+        return -1;
+    }
+
+    unsigned char header[kTgaHeaderSize];
+    if (fread(header, 1, sizeof header, f) != sizeof header) {
+        SYS_ERROR("vxImage::LoadTGA(%s): file ends inside the header\n", filename);
+        fclose(f);
+        return -1;
+    }
+    const int idLength = header[0];
+    const int type = header[2];
+    const int width = header[12] | (header[13] << 8);
+    const int height = header[14] | (header[15] << 8);
+    const int depth = header[16];
+    const bool topDown = (header[17] & 0x20) != 0;
+
+    if (type != 2) {
+        if (type == 1 || type == 3 || type == 9 || type == 10 || type == 11)
+            SYS_ERROR("TGA type unsupported\n");
+        else
+            SYS_ERROR("Invalid TGA type!\n");
+        fclose(f);
+        return -1;
+    }
+    if (depth != 16 && depth != 24 && depth != 32) {
+        fclose(f);
+        return -1;
+    }
+    if (width == 0 || height == 0) {
+        SYS_ERROR("vxImage::LoadTGA(%s): image has no pixels (%dx%d)\n", filename, width, height);
+        fclose(f);
+        return -1;
+    }
+
+    const int filePixel = depth / 8;
+    const int bpp = depth == 16 ? 16 : 32;
+    const int pixelWidth = CalculatePixelWidth(bpp);
+    const int pitch = width * pixelWidth;
+    unsigned char* data = AllocPixels(height, pitch);
+    unsigned char* row = data ? new (std::nothrow) unsigned char[(size_t)width * filePixel] : nullptr;
+    if (!row) {
+        SYS_ERROR("vxImage::LoadTGA(%s): image too large (%dx%d)\n", filename, width, height);
+        delete[] data;
+        fclose(f);
+        return -1;
+    }
+
+    // The ID field is skipped; a file that ends inside it simply has no pixels.
+    unsigned char idField[256];
+    bool truncated = idLength > 0 && fread(idField, 1, (size_t)idLength, f) != (size_t)idLength;
+
+    const size_t fileRowBytes = (size_t)width * filePixel;
+    for (int i = 0; i < height && !truncated; ++i) {
+        const size_t got = fread(row, 1, fileRowBytes, f);
+        if (got < fileRowBytes) truncated = true;
+        // Only whole pixels are taken; what the file does not hold stays zero.
+        const int count = (int)(got / filePixel);
+        unsigned char* out = data + (size_t)(topDown ? i : height - 1 - i) * pitch;
+        const unsigned char* in = row;
+        for (int px = 0; px < count; ++px, in += filePixel) {
+            switch (depth) {
+            case 16:
+                out[0] = in[1];
+                out[1] = in[0];
+                out += 2;
+                break;
+            case 24:
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                out[3] = 255;
+                out += 4;
+                break;
+            default:
+                memcpy(out, in, 4);
+                out += 4;
+                break;
+            }
+        }
+    }
+    if (truncated)
+        SYS_WARNING("vxImage::LoadTGA(%s): file ends early, missing pixels left blank\n", filename);
+
+    delete[] row;
+    fclose(f);
+
+    delete[] m_pData;
+    m_pData = data;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nBPP = bpp;
+    m_nPixelWidth = pixelWidth;
+    m_nPitch = pitch;
+    return 0;
+}
+
+int vxImage::LoadSPR(const char* filename) { return filename ? 0 : -1; }
+
+int vxImage::SaveRAW(const char* filename) {
+    if (!m_pData) return -2;
+    if (!filename) return -1;
+    const int fd = open(filename, O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return -1;
+    // A short or failed write is a failure too: the file does not hold the picture.
+    bool ok = true;
+    const size_t rowBytes = (size_t)m_nWidth * m_nPixelWidth;
+    for (int y = 0; y < m_nHeight && ok; ++y) {
+        const unsigned char* p = m_pData + (size_t)y * m_nPitch;
+        size_t left = rowBytes;
+        while (left > 0) {
+            const ssize_t n = write(fd, p, left);
+            if (n <= 0) {
+                ok = false;
+                break;
+            }
+            p += n;
+            left -= (size_t)n;
+        }
+    }
+    if (close(fd) != 0) ok = false;
+    return ok ? 0 : -1;
+}
+
+void vxImage::PutPixel(int x, int y, unsigned int value) {
+    if (!m_pData || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
+    unsigned char* p = m_pData + (size_t)y * m_nPitch + (size_t)x * m_nPixelWidth;
+    for (int i = 0; i < m_nPixelWidth && i < 4; ++i) p[i] = (unsigned char)(value >> (8 * i));
+}
+
+int vxImage::GetPixel(int x, int y) const {
+    if (!m_pData || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return -1;
+    const unsigned char* p = m_pData + (size_t)y * m_nPitch + (size_t)x * m_nPixelWidth;
+    unsigned int v = 0;
+    for (int i = 0; i < m_nPixelWidth && i < 4; ++i) v |= (unsigned int)p[i] << (8 * i);
+    return (int)v;
+}
+
+vxColor vxImage::GetPixelColor(int x, int y) const {
+    if (m_nBPP != 24 && m_nBPP != 32) return vxColor(0, 0, 0);
+    const unsigned int v = (unsigned int)GetPixel(x, y);
+    return vxColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+int vxImage::CalculatePixelWidth(int bpp) {
+    switch (bpp) {
+    case 8: return 1;
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
+}
