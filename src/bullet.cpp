@@ -1,16 +1,106 @@
 // Bullets and shot collision.
 #include "bullet.h"
 
+#include "game.h"
+#include "hero.h"
+#include "thing.h"
+#include "vxsound.h"
+
 std::vector<CBullet*> g_apBullets;
 
 CBullet::CBullet()
     : m_x(0), m_y(0), m_dx(0), m_dy(0), m_bStarted(false), m_bDrawn(false), m_nAnim(0),
       m_eType(BULLET_HERO) {}
-void CBullet::Tick() {}
-void CBullet::Draw() {}
-void HeroShoot(int, int, int, int) {}
-void MonsterShoot(int, int, int, int) {}
-int CountHeroBullets() { return 0; }
-void DrawBullets() {}
-void DeleteAllBullets() {}
-bool CheckCollision(int, int, int, int, CBullet*) { return false; }
+
+void CBullet::Tick() {
+    // A bullet stays on its firing spot for the tick it was fired in, and is tested there.
+    if (m_bStarted) {
+        m_x += m_dx;
+        m_y += m_dy;
+        m_nAnim = (m_nAnim + 1) % 4;
+    }
+    m_bStarted = true;
+}
+
+void CBullet::Draw() {
+    int nSprite;
+    if (m_eType == BULLET_MONSTER) nSprite = !m_bDrawn ? (m_dx < 0 ? 36 : 37) : 32;
+    else nSprite = !m_bDrawn ? (m_dx < 0 ? 4 : 5) : m_nAnim;
+    // The picture sits 4 pixels above the hit box.
+    DrawSpriteAtView(BULLET_SPRITESET, nSprite, m_x - 16 * xo - 8 * xo_small + 16,
+                     m_y - 16 * yo + 12);
+    m_bDrawn = true;
+}
+
+static void Shoot(int nType, int bx, int by, int dx, int dy) {
+    CBullet* pBullet = new CBullet;
+    pBullet->m_x = bx;
+    pBullet->m_y = by;
+    pBullet->m_dx = dx;
+    pBullet->m_dy = dy;
+    pBullet->m_eType = nType;
+    g_apBullets.push_back(pBullet);
+    vxSoundPlay((unsigned int)g_iSounds[SOUND_LASER]);
+}
+
+void HeroShoot(int bx, int by, int dx, int dy) { Shoot(BULLET_HERO, bx, by, dx, dy); }
+void MonsterShoot(int bx, int by, int dx, int dy) { Shoot(BULLET_MONSTER, bx, by, dx, dy); }
+
+int CountHeroBullets() {
+    int n = 0;
+    for (const CBullet* pBullet : g_apBullets)
+        if (pBullet->m_eType == BULLET_HERO) n++;
+    return n;
+}
+
+void DrawBullets() {
+    const int nLeft = 16 * xo;
+    const int nRight = 8 * (2 * xo + xo_small + 24);
+    const int nTop = 16 * yo;
+    const int nBottom = 16 * (yo + 10);
+    for (CBullet* pBullet : g_apBullets) {
+        if (pBullet->m_x + 16 < nLeft || pBullet->m_x > nRight) continue;
+        if (pBullet->m_y + 8 < nTop || pBullet->m_y > nBottom) continue;
+        pBullet->Draw();
+    }
+}
+
+void DeleteAllBullets() {
+    for (CBullet* pBullet : g_apBullets) delete pBullet;
+    g_apBullets.clear();
+}
+
+static bool Overlap1D(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
+
+bool CheckCollision(int x1, int y1, int x2, int y2, CBullet* pBullet) {
+    // Cells outside the level count as walls, so the first one met ends the walk:
+    // the loops never run far beyond the level whatever the box.
+    for (int cx = x1 / 16; cx <= x2 / 16; cx++) {
+        for (int cy = y1 / 16; cy <= y2 / 16; cy++) {
+            if (check_solid(cx, cy, false) && Overlap1D(x1, x2, cx * 16, cx * 16 + 15) &&
+                Overlap1D(y1, y2, cy * 16, cy * 16 + 15))
+                return true;
+        }
+    }
+    const bool bHeroBullet = pBullet && pBullet->m_eType == BULLET_HERO;
+    for (size_t i = 0; i < g_apThings.size(); i++) {
+        CThing* pThing = g_apThings[i];
+        if (!pThing->IsSolid() || !pThing->OverlapsShootArea(x1, y1, x2, y2)) continue;
+        // A solid thing stops every bullet; only hero bullets damage it.
+        if (bHeroBullet && pThing->IsShootable()) {
+            const unsigned int uLevel = GameLevelGeneration();
+            const unsigned int uThings = g_uThingGeneration;
+            const int nResult = pThing->OnHeroShot();
+            // The shot may have ended the level: then the thing and its list are gone.
+            if (uLevel != GameLevelGeneration() || uThings != g_uThingGeneration) return true;
+            if (nResult == THING_DELETE || nResult == THING_DETACH) {
+                const int nIndex =
+                    (i < g_apThings.size() && g_apThings[i] == pThing) ? (int)i : FindThing(pThing);
+                if (nResult == THING_DELETE) DeleteThingAt(nIndex);
+                else DetachThingAt(nIndex);
+            }
+        }
+        return true;
+    }
+    return false;
+}

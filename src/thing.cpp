@@ -1,16 +1,28 @@
 // Thing model, factory and spawning.
 #include "thing.h"
 
+#include "block.h"
+#include "graph.h"
+#include "hero.h"
+#include "level.h"
+#include "mission.h"
+#include "sys_error.h"
+#include "vximage.h"
+
 CThingFactory g_ThingFactory;
 std::vector<CThing*> g_apThings;
 unsigned int g_uThingGeneration = 0;
+
+// ---- CThing -------------------------------------------------------------------------
 
 CThing::CThing()
     : m_bHeroInside(false), m_nSpriteSet(0), m_nSprite(0), m_x(0), m_y(0), m_bFalls(false),
       m_bSolid(false), m_SolidBounds{-1, -1, -1, -1}, m_ShootBounds{-1, -1, -1, -1}, m_nID(0),
       m_nOffsetX(0), m_nOffsetY(0), m_nWidth(1), m_nHeight(1), m_ActionBounds{-1, -1, -1, -1},
       m_eLayer(LAYER_0), m_VisibleBounds{0, 0, 15, 15}, m_nType(-1), m_bShootable(false) {}
+
 CThing::~CThing() {}
+
 int CThing::Tick() { return 0; }
 void CThing::Draw() {}
 void CThing::Action() {}
@@ -22,36 +34,240 @@ void CThing::OnAdded() {}
 int CThing::OnHeroShot() { return 0; }
 bool CThing::OnInventoryClear() { return true; }
 void CThing::OnInventoryLoad() {}
-void CThing::DrawActionBounds(const vxColor&) {}
-bool CThing::OverlapsBounds(int, int) { return false; }
-void CThing::SetLocation(int, int, int, int, int, int) {}
-void CThing::SetPosition(int, int) {}
-void CThing::SetSprite(int, int) {}
-void CThing::SetActionBounds(int, int, int, int) {}
-void CThing::SetSolidBounds(int, int, int, int) {}
-void CThing::SetShootBounds(int, int, int, int) {}
-void CThing::SetVisibleBounds(int, int, int, int) {}
-bool CThing::IsInView() const { return false; }
-bool CThing::InBounds(int, int) const { return false; }
-bool CThing::OverlapsShootArea(int, int, int, int) const { return false; }
-bool CThing::OverlapsSolidArea(int, int, int, int) const { return false; }
-void CThing::DrawSelf(int, int, int, bool) const {}
 
-CThingFactory::~CThingFactory() { delete m_pDescriptors; m_pDescriptors = nullptr; }
-int CThingFactory::Register(int, PAllocator, PInitializer) { return 0; }
-CThing* CThingFactory::Allocate(int) const { return nullptr; }
-void CThingFactory::PerLevelInitialize() const {}
-bool CThingFactory::IsRegistered(int) const { return false; }
-int CThingFactory::Count() const { return 0; }
-const CThingFactory::SDescriptor* CThingFactory::Descriptor(int) const { return nullptr; }
+// Closed intervals [a1, a2] and [b1, b2] share a point.
+static bool Overlap1D(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
 
-void AddThing(CThing*) {}
-void DeleteAllThings() {}
-int FindThing(const CThing*) { return -1; }
-void DeleteThingAt(int) {}
-CThing* DetachThingAt(int) { return nullptr; }
-void DrawThingsAtLayer(EvxLayer) {}
-void sprite_factory(unsigned char, unsigned char, int, int, int, bool) {}
-void parse_level() {}
-void DrawSpriteAtCell(int, int, int, int, int, int, bool) {}
-void DrawSpriteAtView(int, int, int, int, bool) {}
+// A box of the thing in level pixels.
+static void ToLevel(const CThing* pThing, const SBounds& b, int* px1, int* py1, int* px2,
+                    int* py2) {
+    *px1 = pThing->m_x * 16 + b.x1;
+    *py1 = pThing->m_y * 16 + b.y1;
+    *px2 = pThing->m_x * 16 + b.x2;
+    *py2 = pThing->m_y * 16 + b.y2;
+}
+
+static bool BoxOverlaps(const CThing* pThing, const SBounds& b, int x1, int y1, int x2, int y2) {
+    int bx1, by1, bx2, by2;
+    ToLevel(pThing, b, &bx1, &by1, &bx2, &by2);
+    return Overlap1D(x1, x2, bx1, bx2) && Overlap1D(y1, y2, by1, by2);
+}
+
+void CThing::DrawActionBounds(const vxColor& color) {
+    if (!pVisView || m_ActionBounds.IsNone()) return;
+    const SBounds& b = m_ActionBounds;
+    vxgSetColorFore(pVisView, color);
+    vxgDrawRectangle(pVisView, ((m_x - xo) * 2 - xo_small + 2) * 8 + b.x1,
+                     (m_y - yo + 1) * 16 + b.y1, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
+}
+
+bool CThing::OverlapsBounds(int px, int py) {
+    if (m_ActionBounds.IsNone()) return false;
+    return BoxOverlaps(this, m_ActionBounds, px, py, px + 15, py + 31);
+}
+
+void CThing::SetLocation(int nx, int ny, int nOffsetX, int nOffsetY, int nWidth, int nHeight) {
+    m_x = nx;
+    m_y = ny;
+    m_nOffsetX = nOffsetX;
+    m_nOffsetY = nOffsetY;
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+}
+
+void CThing::SetPosition(int nx, int ny) {
+    m_x = nx;
+    m_y = ny;
+}
+
+void CThing::SetSprite(int nSpriteSet, int nSprite) {
+    m_nSpriteSet = nSpriteSet;
+    m_nSprite = nSprite;
+}
+
+void CThing::SetActionBounds(int x1, int y1, int x2, int y2) { m_ActionBounds = {x1, y1, x2, y2}; }
+void CThing::SetSolidBounds(int x1, int y1, int x2, int y2) { m_SolidBounds = {x1, y1, x2, y2}; }
+void CThing::SetShootBounds(int x1, int y1, int x2, int y2) { m_ShootBounds = {x1, y1, x2, y2}; }
+void CThing::SetVisibleBounds(int x1, int y1, int x2, int y2) {
+    m_VisibleBounds = {x1, y1, x2, y2};
+}
+
+bool CThing::IsInView() const {
+    const int nLeft = xo * 16;
+    const int nRight = (2 * xo + xo_small + 24) * 8;
+    const int nTop = yo * 16;
+    const int nBottom = (yo + 10) * 16;
+    int x1, y1, x2, y2;
+    ToLevel(this, m_VisibleBounds, &x1, &y1, &x2, &y2);
+    if (x1 < nLeft && x2 < nLeft) return false;
+    if (x1 > nRight && x2 > nRight) return false;
+    if (y1 < nTop && y2 < nTop) return false;
+    if (y1 > nBottom && y2 > nBottom) return false;
+    return true;
+}
+
+bool CThing::InBounds(int px, int py) const {
+    if (m_ActionBounds.IsNone()) return false;
+    int x1, y1, x2, y2;
+    ToLevel(this, m_ActionBounds, &x1, &y1, &x2, &y2);
+    return x1 <= px && px + 15 <= x2 && y1 <= py && py + 31 <= y2;
+}
+
+bool CThing::OverlapsShootArea(int x1, int y1, int x2, int y2) const {
+    return BoxOverlaps(this, m_ShootBounds, x1, y1, x2, y2);
+}
+
+bool CThing::OverlapsSolidArea(int x1, int y1, int x2, int y2) const {
+    return BoxOverlaps(this, m_SolidBounds, x1, y1, x2, y2);
+}
+
+void CThing::DrawSelf(int nFrame, int dx, int dy, bool bOpaque) const {
+    DrawSpriteAtCell(m_nSpriteSet, m_nSprite + nFrame, m_x, m_y, dx, dy, bOpaque);
+}
+
+// ---- CThingFactory ------------------------------------------------------------------
+
+CThingFactory::~CThingFactory() {
+    delete m_pDescriptors;
+    m_pDescriptors = nullptr;
+}
+
+int CThingFactory::Register(int nType, PAllocator pAllocate, PInitializer pPerLevelInit) {
+    if (!m_pDescriptors) m_pDescriptors = new std::vector<SDescriptor>();
+    m_pDescriptors->push_back(SDescriptor{nType, pAllocate, pPerLevelInit});
+    return (int)m_pDescriptors->size() - 1;
+}
+
+CThing* CThingFactory::Allocate(int nType) const {
+    if (!m_pDescriptors) return nullptr;
+    for (const SDescriptor& d : *m_pDescriptors) {
+        if (d.nType != nType || !d.pAllocate) continue;
+        CThing* pThing = d.pAllocate();
+        if (pThing) pThing->SetType(nType);
+        return pThing;
+    }
+    return nullptr;
+}
+
+void CThingFactory::PerLevelInitialize() const {
+    if (!m_pDescriptors) return;
+    for (const SDescriptor& d : *m_pDescriptors)
+        if (d.pPerLevelInit) d.pPerLevelInit();
+}
+
+bool CThingFactory::IsRegistered(int nType) const {
+    if (!m_pDescriptors) return false;
+    for (const SDescriptor& d : *m_pDescriptors)
+        if (d.nType == nType) return true;
+    return false;
+}
+
+int CThingFactory::Count() const { return m_pDescriptors ? (int)m_pDescriptors->size() : 0; }
+
+const CThingFactory::SDescriptor* CThingFactory::Descriptor(int nIndex) const {
+    if (nIndex < 0 || nIndex >= Count()) return nullptr;
+    return &(*m_pDescriptors)[nIndex];
+}
+
+// ---- The thing list -----------------------------------------------------------------
+
+void AddThing(CThing* pThing) {
+    if (!pThing) return;
+    g_apThings.push_back(pThing);
+    pThing->OnAdded();
+}
+
+void DeleteAllThings() {
+    // Detach the list first, so a destructor that looks at g_apThings sees it empty.
+    std::vector<CThing*> apOld;
+    apOld.swap(g_apThings);
+    for (CThing* pThing : apOld) delete pThing;
+    g_uThingGeneration++;
+}
+
+int FindThing(const CThing* pThing) {
+    for (size_t i = 0; i < g_apThings.size(); i++)
+        if (g_apThings[i] == pThing) return (int)i;
+    return -1;
+}
+
+CThing* DetachThingAt(int nIndex) {
+    if (nIndex < 0 || nIndex >= (int)g_apThings.size()) return nullptr;
+    CThing* pThing = g_apThings[nIndex];
+    g_apThings.erase(g_apThings.begin() + nIndex);
+    return pThing;
+}
+
+void DeleteThingAt(int nIndex) { delete DetachThingAt(nIndex); }
+
+void DrawThingsAtLayer(EvxLayer eLayer) {
+    for (size_t i = 0; i < g_apThings.size(); i++) {
+        CThing* pThing = g_apThings[i];
+        if (pThing->Layer() == eLayer && pThing->IsInView()) pThing->Draw();
+    }
+}
+
+// ---- Spawning -----------------------------------------------------------------------
+
+void sprite_factory(unsigned char nSpriteSet, unsigned char nSprite, int cx, int cy, int nLayer,
+                    bool bFromLevel) {
+    unsigned char* pPair = nullptr;
+    if (bFromLevel) {
+        unsigned char* pBlock = BlockAt(cx, cy);
+        if (!pBlock || (nLayer != 0 && nLayer != 1)) return;
+        pPair = pBlock + (nLayer == 0 ? 0 : 2);
+        nSpriteSet = pPair[0];
+        nSprite = pPair[1];
+    }
+    if (!BlockSpriteSet(nSpriteSet)) {
+        SYS_DEBUG("WARNING: INVALID SPRITESET ID FOUND (%d,%d) AT (%d,%d,%d)\n", nSpriteSet,
+                  nSprite, cx, cy, nLayer);
+        if (pPair) pPair[0] = pPair[1] = 0;
+        return;
+    }
+    // A sprite index beyond the set reads as type 0 and spawns nothing.
+    const int nType = BlockSpriteType(nSpriteSet, nSprite);
+    CThing* pThing = g_ThingFactory.Allocate(nType);
+    if (pThing) {
+        pThing->SetLocation(cx, cy, 0, 0, 1, 1);
+        pThing->SetSprite(nSpriteSet, nSprite);
+        pThing->Initialize(nSpriteSet, nSprite);
+        AddThing(pThing);
+    } else if (nType == TYPE_HEROSTART) {
+        relocate_hero(cx, cy);
+        hero_dir = 1;
+    } else {
+        return;
+    }
+    // The seed sprite is now a thing (or the hero): the level no longer shows or blocks it.
+    if (pPair) pPair[0] = pPair[1] = 0;
+}
+
+void parse_level() {
+    if (!g_pLevel) return;
+    for (int cy = 0; cy < LEVEL_HEIGHT; cy++) {
+        for (int cx = 0; cx < LEVEL_WIDTH; cx++) {
+            sprite_factory(0, 0, cx, cy, 0, true);
+            sprite_factory(0, 0, cx, cy, 1, true);
+        }
+    }
+}
+
+// ---- Sprite drawing -----------------------------------------------------------------
+
+void DrawSpriteAtView(int nSet, int nSprite, int vx, int vy, bool bOpaque) {
+    if (!pVisView || nSprite < 0 || nSprite >= SPRITES_PER_SET) return;
+    const CSpriteData* pData = BlockSpriteSet(nSet);
+    if (!pData || !pData->m_pImage) return;
+    vxImage* pImage = pData->m_pImage;
+    const int sx = (nSprite % 16) * 16, sy = (nSprite / 16) * 16;
+    // A sheet smaller than the usual 256 x 128 simply lacks the sprites beyond it.
+    if (sx + 16 > pImage->Width() || sy + 16 > pImage->Height()) return;
+    if (bOpaque) vxgDrawImage(pVisView, pImage, sx, sy, vx, vy, 16, 16);
+    else vxgDrawImageAlpha(pVisView, pImage, sx, sy, vx, vy, 16, 16);
+}
+
+void DrawSpriteAtCell(int nSet, int nSprite, int cx, int cy, int dx, int dy, bool bOpaque) {
+    DrawSpriteAtView(nSet, nSprite, ((cx - xo) * 2 - xo_small + 2) * 8 + dx,
+                     (cy - yo + 1) * 16 + dy, bOpaque);
+}
