@@ -3,6 +3,7 @@
 #define MAIN_H
 
 class vxImage;
+class CMission;
 extern vxImage* g_pImgMain;
 
 int BrekMain(int argc, char** argv);    // the whole program; main() only calls this
@@ -13,6 +14,8 @@ void InitMainMenu();
 void KillMainMenu();
 void DoMainMenu();
 void SelectMission();
+// The mission menu's row for one mission: "|  name |", the name cut or padded to 31.
+void MissionMenuRowText(const CMission* mission, char* out, int size);
 void CornyDialogEffect(int x, int y, int w, int h, bool sunken);
 
 #endif
