@@ -12,10 +12,13 @@ public:
     vxImage(const vxImage&) = delete;
     vxImage& operator=(const vxImage&) = delete;
 
-    // Frees any old buffer; pitch -1 means width * bytes per pixel. Buffer is zero-filled.
+    // Frees any old buffer; pitch -1 (or anything below a row) means width * bytes per
+    // pixel. Buffer is zero-filled; an empty size or failed allocation leaves it empty.
     void CreateImage(int width, int height, int bpp, int pitch);
     int Load(const char* filename);      // reader chosen by extension
-    int LoadTGA(const char* filename);   // 0 decoded, -1 otherwise
+    // 0 decoded, -1 otherwise (the old pixels stay). A file that ends inside the pixel
+    // data still decodes; what it does not hold is left zero (transparent black).
+    int LoadTGA(const char* filename);
     int LoadSPR(const char* filename);   // -1 null name, else 0; reads nothing
     int SaveRAW(const char* filename);   // 0, -1 file not created, -2 empty image
 

@@ -57,7 +57,8 @@ void vxgDrawRectangle(vxVisual* vis, int x, int y, int w, int h);
 void vxgPutPixel(vxVisual* vis, int x, int y, int r, int g, int b);
 void vxgPutPixel(vxVisual* vis, int x, int y, vxColor c);
 
-// Image blocks, clipped to the visual. Alpha variant skips pixels whose alpha byte is 0.
+// Image blocks, clipped to the visual and to the image. Alpha variant skips pixels whose
+// alpha byte is 0. DrawImage2 is the 32-to-16-bit copy alone (other depth pairs: nothing).
 void vxgDrawImage(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
 void vxgDrawImage(vxVisual* vis, vxImage* img, int x, int y, int w, int h);
 void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
@@ -69,6 +70,8 @@ void vxgLock(vxVisual* vis);
 void vxgUnlock(vxVisual* vis);
 void vxgFlush(vxVisual* vis);
 
+// A 32-bit image pixel as a 16-bit display pixel: each channel keeps as many top bits as
+// the window format's mask holds (so 5-6-5 green is exact) at the format's shift.
 Uint16 PIXEL32TO16(unsigned long pixel);
 
 #endif

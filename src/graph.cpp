@@ -1,0 +1,82 @@
+// The screen: window, back buffer, view buffer and the 8x8 font.
+#include "graph.h"
+
+#include <cstdio>
+
+vxVisual* pVisMain = nullptr;
+vxVisual* pVisBack = nullptr;
+vxVisual* pVisView = nullptr;
+vxImage* g_pFont8x8 = nullptr;
+
+bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_EnableKeyRepeat(500, 30);
+    SDL_WM_SetCaption("Brek Zapmor", nullptr);
+
+    // The icon has to be set before the video mode exists.
+    SDL_RWops* rw = SDL_RWFromFile("data/icon.bmp", "rb");
+    if (rw) {
+        SDL_Surface* icon = SDL_LoadBMP_RW(rw, 1);
+        if (icon) {
+            SDL_WM_SetIcon(icon, nullptr);
+            SDL_FreeSurface(icon);
+        }
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+
+    pVisMain = vxgOpenVisual(bFullScreen ? "fullscreen" : nullptr, nWidth, nHeight, 0, false);
+    if (!pVisMain) {
+        puts("GraphInit(): COULDNT OPEN GMAIN");
+        return false;
+    }
+    const int depth = pVisMain->bpp;
+    SetPixelConversion(pVisMain);
+
+    pVisBack = vxgOpenVisual("memory", nWidth, nHeight, depth, false);
+    if (!pVisBack) {
+        puts("GraphInit(): COULDNT OPEN GBACK");
+        return false;
+    }
+    pVisView = vxgOpenVisual("memory", nWidth, nHeight, depth, false);
+    if (!pVisView) {
+        puts("GraphInit(): COULDNT OPEN GVIEW");
+        return false;
+    }
+
+    g_pFont8x8 = new vxImage;
+    g_pFont8x8->Load("data/font.tga");  // without it text is simply not drawn
+    return true;
+}
+
+void GraphDone() {
+    delete g_pFont8x8;
+    g_pFont8x8 = nullptr;
+
+    vxgCloseVisual(pVisView);
+    vxgCloseVisual(pVisBack);
+    vxgCloseVisual(pVisMain);
+    delete pVisView;
+    pVisView = nullptr;
+    delete pVisBack;
+    pVisBack = nullptr;
+    delete pVisMain;
+    pVisMain = nullptr;
+
+    SDL_Quit();
+}
+
+void GraphFlip() { vxgFlip(pVisMain, pVisBack); }
+
+void GraphFlipView(int nWidthBlocks) {
+    vxgDrawVisual(pVisBack, pVisView, 16, 16, 16, 16, nWidthBlocks * 16, 160);
+}
+
+void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const unsigned char* szText) {
+    if (x < 0 || y < 0 || !pVis || !pImgFont || !szText) return;
+    for (int i = 0; szText[i]; ++i) {
+        const int cx = x + 8 * i;
+        if (cx >= pVis->width) break;  // the rest would be clipped away anyway
+        const unsigned int c = szText[i];
+        vxgDrawImageAlpha(pVis, pImgFont, (int)(c % 32) * 8, (int)(c / 32) * 8, cx, y, 8, 8);
+    }
+}

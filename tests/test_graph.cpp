@@ -1,0 +1,201 @@
+// The screen module: start-up of the three surfaces and the font, text, and the two copies
+// that move the view into the back buffer and the back buffer onto the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "gfxfixture.h"
+#include "graph.h"
+#include "sys_log.h"
+#include "testutil.h"
+
+using brektest::FillPattern;
+using brektest::Snapshot;
+using brektest::SurfacePixel;
+
+namespace {
+
+// The fixture font: glyph c, pixel (gx, gy) is transparent on every third diagonal and
+// otherwise a colour that names the glyph and the place inside it.
+unsigned FontPixel(int c, int gx, int gy) {
+    if ((gx + gy) % 3 == 0) return 0x00FFFFFFu;
+    return 0xFF000000u | ((unsigned)c << 16) | ((unsigned)gx << 8) | ((unsigned)gy << 4) | 1u;
+}
+
+void WriteFixtureFont() {
+    std::string pixels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x) pixels += brektest::Bgra(FontPixel((y / 8) * 32 + x / 8, x % 8, y % 8));
+    brektest::WriteFile("data/font.tga", brektest::MakeTga(2, 256, 64, 32, 0x28, pixels));
+}
+
+void WriteIcon() {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, 0x00FF00);
+    SDL_SaveBMP(s, "data/icon.bmp");
+    SDL_FreeSurface(s);
+}
+
+Uint32 OnVisual(const vxVisual* vis, unsigned argb) { return vis->bpp == 16 ? PIXEL32TO16(argb) : argb; }
+
+// Checks every pixel of `vis`: where `drawn` supplies a value the pixel must hold it,
+// elsewhere it must be as in `before`.
+template <class F>
+void ExpectPixels(const vxVisual* vis, const std::vector<Uint32>& before, F drawn) {
+    const int w = vis->pSurface->w, h = vis->pSurface->h;
+    int bad = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint32 want = before[(size_t)y * w + x];
+            drawn(x, y, &want);
+            const Uint32 got = SurfacePixel(vis, x, y);
+            if (got != want && ++bad <= 5)
+                ADD_FAILURE() << "pixel (" << x << "," << y << ") is 0x" << std::hex << got << ", want 0x" << want;
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+class GraphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        brektest::InitHeadlessVideo();
+        InitLog();
+        mkdir("data", 0755);
+        WriteFixtureFont();
+    }
+    void TearDown() override {
+        if (pVisMain) GraphDone();
+    }
+    brektest::ScratchDir dir;
+};
+
+TEST_F(GraphTest, InitOpensWindowBuffersAndFontThenDoneClosesThem) {
+    WriteIcon();
+    ASSERT_TRUE(GraphInit(false, 320, 200));
+    for (vxVisual* vis : {pVisMain, pVisBack, pVisView}) {
+        ASSERT_NE(vis, nullptr);
+        EXPECT_EQ(vis->width, 320);
+        EXPECT_EQ(vis->height, 200);
+        EXPECT_EQ(vis->bpp, pVisMain->bpp);
+        EXPECT_EQ(vis->pSurface->format->BitsPerPixel, pVisMain->pSurface->format->BitsPerPixel);
+    }
+    EXPECT_NE(pVisBack->pSurface, pVisMain->pSurface);
+    EXPECT_NE(pVisView->pSurface, pVisBack->pSurface);
+    EXPECT_EQ(pVisMain->pSurface, SDL_GetVideoSurface());
+    EXPECT_FALSE(pVisMain->bFullscreen);
+
+    ASSERT_NE(g_pFont8x8, nullptr);
+    EXPECT_EQ(g_pFont8x8->Width(), 256);
+    EXPECT_EQ(g_pFont8x8->Height(), 64);
+    EXPECT_EQ(g_pFont8x8->BPP(), 32);
+
+    char* title = nullptr;
+    char* iconTitle = nullptr;
+    SDL_WM_GetCaption(&title, &iconTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title, "Brek Zapmor");
+    EXPECT_EQ(iconTitle, nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    int delay = 0, interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    EXPECT_EQ(delay, 500);
+    EXPECT_EQ(interval, 30);
+    EXPECT_NE(brektest::ReadFile("BrekZapmor.log").find("Setting up pixel conversion attributes...:\n"),
+              std::string::npos);
+
+    GraphDone();
+    EXPECT_EQ(pVisMain, nullptr);
+    EXPECT_EQ(pVisBack, nullptr);
+    EXPECT_EQ(pVisView, nullptr);
+    EXPECT_EQ(g_pFont8x8, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST_F(GraphTest, MissingFontAndIconDoNotStopStartUp) {
+    unlink("data/font.tga");
+    ASSERT_TRUE(GraphInit(false, 320, 200));
+    ASSERT_NE(g_pFont8x8, nullptr);
+    EXPECT_EQ(g_pFont8x8->Data(), nullptr);
+    FillPattern(pVisBack, 9);
+    const std::vector<Uint32> before = Snapshot(pVisBack);
+    GraphDrawString(pVisBack, g_pFont8x8, 10, 10, "text without a font");
+    EXPECT_EQ(Snapshot(pVisBack), before);
+}
+
+TEST_F(GraphTest, DrawStringPlacesGlyphsByByteValue) {
+    ASSERT_TRUE(GraphInit(false, 320, 200));
+    struct Case {
+        const char* name;
+        int x, y;
+        std::string text;
+    } cases[] = {
+        {"plain", 20, 30, "Hi!"},
+        {"glyph 255 and high bytes", 3, 4, "\xff\x80\xa9"},
+        {"line feed is a glyph", 100, 100, "a\nb"},
+        {"clipped at the right and bottom", 300, 195, "ABCDE"},
+        {"left of the screen", -1, 0, "AB"},
+        {"above the screen", 0, -1, "AB"},
+        {"empty", 50, 50, ""},
+        {"origin", 0, 0, std::string("\x01\x1f\x20", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillPattern(pVisBack, 0x4321);
+        const std::vector<Uint32> before = Snapshot(pVisBack);
+        GraphDrawString(pVisBack, g_pFont8x8, c.x, c.y, c.text.c_str());
+        const bool nothing = c.x < 0 || c.y < 0;
+        ExpectPixels(pVisBack, before, [&](int x, int y, Uint32* want) {
+            if (nothing || y < c.y || y >= c.y + 8 || x < c.x) return;
+            const size_t i = (size_t)(x - c.x) / 8;
+            if (i >= c.text.size()) return;
+            const unsigned argb = FontPixel((unsigned char)c.text[i], (x - c.x) % 8, y - c.y);
+            if (argb >> 24) *want = OnVisual(pVisBack, argb);
+        });
+    }
+}
+
+TEST_F(GraphTest, FlipViewTouchesOnlyTheViewRectangle) {
+    ASSERT_TRUE(GraphInit(false, 320, 200));
+    FillPattern(pVisView, 0xAAAA);
+    for (int blocks : {12, 5, 0}) {
+        SCOPED_TRACE(blocks);
+        FillPattern(pVisBack, 0x5555);
+        const std::vector<Uint32> before = Snapshot(pVisBack);
+        const std::vector<Uint32> viewBefore = Snapshot(pVisView);
+        GraphFlipView(blocks);
+        ExpectPixels(pVisBack, before, [&](int x, int y, Uint32* want) {
+            if (x >= 16 && x < 16 + 16 * blocks && y >= 16 && y <= 175) *want = SurfacePixel(pVisView, x, y);
+        });
+        EXPECT_EQ(Snapshot(pVisView), viewBefore);
+    }
+}
+
+TEST_F(GraphTest, FlipPresentsTheBackBuffer) {
+    ASSERT_TRUE(GraphInit(false, 320, 200));
+    FillPattern(pVisBack, 0x7777);
+    vxgClear(pVisMain);
+    GraphFlip();
+    EXPECT_EQ(Snapshot(pVisMain), Snapshot(pVisBack));
+}
+
+TEST_F(GraphTest, LargeModeFlipCopiesOnly320x200) {
+    ASSERT_TRUE(GraphInit(false, 640, 480));
+    for (vxVisual* vis : {pVisMain, pVisBack, pVisView}) {
+        EXPECT_EQ(vis->width, 640);
+        EXPECT_EQ(vis->height, 480);
+        EXPECT_EQ(vis->pSurface->w, 640);
+        EXPECT_EQ(vis->pSurface->h, 480);
+    }
+    FillPattern(pVisBack, 0x1111);
+    vxgClear(pVisMain);
+    const std::vector<Uint32> black = Snapshot(pVisMain);
+    GraphFlip();
+    ExpectPixels(pVisMain, black, [&](int x, int y, Uint32* want) {
+        if (x < 320 && y < 200) *want = SurfacePixel(pVisBack, x, y);
+    });
+}
+
+}  // namespace
