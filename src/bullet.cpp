@@ -72,11 +72,15 @@ void DeleteAllBullets() {
 
 static bool Overlap1D(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
 
+// Cell of a pixel, rounding down: left of or above the level is cell -1 and less,
+// where rounding toward zero would test a cell the box does not reach.
+static int CellOf(int p) { return p >= 0 ? p / 16 : -((15 - p) / 16); }
+
 bool CheckCollision(int x1, int y1, int x2, int y2, CBullet* pBullet) {
     // Cells outside the level count as walls, so the first one met ends the walk:
     // the loops never run far beyond the level whatever the box.
-    for (int cx = x1 / 16; cx <= x2 / 16; cx++) {
-        for (int cy = y1 / 16; cy <= y2 / 16; cy++) {
+    for (int cx = CellOf(x1); cx <= CellOf(x2); cx++) {
+        for (int cy = CellOf(y1); cy <= CellOf(y2); cy++) {
             if (check_solid(cx, cy, false) && Overlap1D(x1, x2, cx * 16, cx * 16 + 15) &&
                 Overlap1D(y1, y2, cy * 16, cy * 16 + 15))
                 return true;

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "block.h"
+#include "graph.h"
+#include "testutil.h"
+#include "vximage.h"
 #include "bullet.h"
 #include "hero.h"
 #include "level.h"
@@ -82,6 +85,69 @@ protected:
     CMission* m_pMission = nullptr;
     unsigned char* m_pOldLevel = nullptr;
     CMission* m_pOldMission = nullptr;
+};
+
+// A 32-bit view surface of our own in pVisView, and sheets whose pixels name what
+// was drawn: every pixel of sprite n holds SpriteMark(nSet, n).
+class Canvas {
+public:
+    Canvas() {
+        InitHeadlessVideo();
+        m_pOldView = pVisView;
+        m_pMain = vxgOpenVisual(nullptr, 320, 200, 32, false);
+        m_pView = vxgOpenVisual("memory", 320, 200, 32, false);
+        pVisView = m_pView;
+        Clear();
+    }
+    ~Canvas() {
+        pVisView = m_pOldView;
+        for (vxVisual* p : {m_pView, m_pMain}) {
+            if (!p) continue;
+            vxgCloseVisual(p);
+            delete p;
+        }
+    }
+    bool Ready() const { return m_pView && m_pView->bpp == 32; }
+    void Clear() {
+        if (m_pView) SDL_FillRect(m_pView->pSurface, nullptr, 0);
+    }
+    Uint32 Pixel(int px, int py) const {
+        SDL_Surface* s = m_pView->pSurface;
+        if (px < 0 || py < 0 || px >= s->w || py >= s->h) return 0;
+        SDL_LockSurface(s);
+        Uint32 v = *(const Uint32*)((const Uint8*)s->pixels + py * s->pitch + px * 4);
+        SDL_UnlockSurface(s);
+        return v;
+    }
+    // Sprite number found at a view pixel, or -1 for an untouched pixel.
+    int SpriteAt(int px, int py, int nSet) const {
+        const Uint32 v = Pixel(px, py);
+        if (v == 0 || ((v >> 8) & 0xFF) != (Uint32)nSet) return -1;
+        return (int)(v & 0xFF);
+    }
+    bool Untouched() const {
+        for (int py = 0; py < 200; py++)
+            for (int px = 0; px < 320; px++)
+                if (Pixel(px, py) != 0) return false;
+        return true;
+    }
+    static Uint32 SpriteMark(int nSet, int nSprite) {
+        return 0xFF000000u | ((Uint32)nSet << 8) | (Uint32)nSprite;
+    }
+    // A 256 x 128 sheet for a set, every sprite filled with its mark.
+    static vxImage* MakeSheet(int nSet) {
+        vxImage* pImage = new vxImage(256, 128, 32);
+        for (int n = 0; n < SPRITES_PER_SET; n++)
+            for (int py = 0; py < 16; py++)
+                for (int px = 0; px < 16; px++)
+                    pImage->PutPixel((n % 16) * 16 + px, (n / 16) * 16 + py, SpriteMark(nSet, n));
+        return pImage;
+    }
+
+private:
+    vxVisual* m_pMain = nullptr;
+    vxVisual* m_pView = nullptr;
+    vxVisual* m_pOldView = nullptr;
 };
 
 }  // namespace brektest
