@@ -74,11 +74,11 @@ public:
     int Load(const char* filename);         // from "data/" + name; 0, -1, -2, -3
     void AddLevel(CLevel* level);
     int NumLevels() const { return (int)m_apLevels.size(); }
-    CLevel* GetLevel(int index) const;
-    void AddSpriteData(int set, CSpriteData* data);
+    CLevel* GetLevel(int index) const;          // null outside 0 .. NumLevels() - 1
+    void AddSpriteData(int set, CSpriteData* data);   // takes ownership; replaces any earlier set
     CSpriteData* GetSpriteData(int set) const;   // null when absent or out of 0-255
-    int LoadSprites();
-    int SaveSprites();
+    int LoadSprites();      // sheet and attributes of every set; always 0
+    int SaveSprites();      // "data/" + attribute file of every set; 0 or -1 at the first failure
 
 private:
     std::vector<CLevel*> m_apLevels;

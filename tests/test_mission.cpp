@@ -433,7 +433,8 @@ TEST_F(MissionTest, LoadAndSaveSpritesOfTheMission) {
     FillPattern(b, 22);
     ASSERT_EQ(0, a.SaveData("data/a.dat"));
     ASSERT_EQ(0, b.SaveData("data/b.dat"));
-    WriteFile("data/m.txt", "N\n~\nl.lvl\n~\n2,missing.tga,a.dat\n40,missing.tga,b.dat\n~\n");
+    // Set 7 names neither a sheet nor an attribute file.
+    WriteFile("data/m.txt", "N\n~\nl.lvl\n~\n2,missing.tga,a.dat\n7\n40,missing.tga,b.dat\n~\n");
     WriteFile("missions.txt", "m.txt\n");
     ASSERT_EQ(0, LoadMissions("missions.txt"));
     CMission* m = g_pCurMission;
@@ -447,8 +448,12 @@ TEST_F(MissionTest, LoadAndSaveSpritesOfTheMission) {
     EXPECT_EQ(0, m->GetSpriteData(2)->m_pImage->Width());
     EXPECT_EQ(0, m->GetSpriteData(2)->m_aAverage[3].r);
 
+    ASSERT_NE(nullptr, m->GetSpriteData(7));
+    EXPECT_EQ(nullptr, m->GetSpriteData(7)->m_szDataFile);
+    EXPECT_EQ(0, m->GetSpriteData(7)->m_anType[0]);
+
     m->GetSpriteData(40)->m_anType[7] = 1234;
-    EXPECT_EQ(0, m->SaveSprites());
+    EXPECT_EQ(0, m->SaveSprites());     // set 7 has nowhere to go and is passed over
     CSpriteData back;
     ASSERT_EQ(0, back.LoadData("data/b.dat"));
     EXPECT_EQ(1234, back.m_anType[7]);
