@@ -7,6 +7,8 @@
 #include <ctime>
 #include <vector>
 
+#include <SDL.h>
+
 #include "credits.h"
 #include "game.h"
 #include "graph.h"
@@ -92,6 +94,9 @@ int BrekMain(int argc, char** argv) {
 
     if (BrekStartup(bFullScreen, b640) != 0) {
         SYS_ERROR("BrekStartup() failed.");
+        // Nothing else is taken down, but SDL must stop its audio thread: left running, it
+        // calls into the mixer while the process unloads it, and the exit status is lost.
+        SDL_Quit();
         return -1;
     }
     DoMainMenu();

@@ -125,6 +125,7 @@ int GlyphAt(int x, int y) {
 class MenuTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        brektest::InitHeadlessVideo();   // also picks the dummy audio driver
         s_dir = new brektest::ScratchDir();
         InitLog();
         ASSERT_TRUE(GraphInit(false, 320, 200));

@@ -28,6 +28,7 @@ void WriteWav(const std::string& name, int ms, int rate = 22050) {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);   // headless unless told otherwise
         InitLog();
         WriteWav("one.wav", 2000);
         WriteWav("two.wav", 2000);
