@@ -1,8 +1,30 @@
-// The game run: the loop, level flow, world update, view and status panel.
-// (Being filled in; every entry point exists so callers can link.)
+// The game run: resources for the whole run, the fixed-rate loop, the move from level to
+// level, the per-tick world update, the view and the status panel.
 #include "game.h"
 
+#include <SDL.h>
+#include <cstdio>
+#include <cstring>
+
+#include "block.h"
+#include "bullet.h"
+#include "ed.h"
+#include "graph.h"
+#include "hero.h"
+#include "hiscores.h"
+#include "inventory.h"
+#include "keys.h"
+#include "level.h"
+#include "main.h"
 #include "menu.h"
+#include "mission.h"
+#include "sys_error.h"
+#include "sys_log.h"
+#include "thing.h"
+#include "vxinput.h"
+#include "vximage.h"
+#include "vxsound.h"
+#include "vxtime.h"
 
 const char* const g_szSoundFiles[NUM_GAME_SOUNDS] = {
     "data/sounds/pickup.wav", "data/sounds/laser2.wav", "data/sounds/bark.wav",
@@ -30,37 +52,933 @@ int g_nScoreOld = 0;
 int g_nHealthOld = 0;
 int g_nFirepowerOld = 1;
 
-static unsigned int s_nLevelGeneration = 0;
-static bool s_bInHeartBeat = false;
+namespace {
 
-void GameInitialSetup() {}
-void GameFinalCleanup() {}
-int game_startup() { return g_nScore; }
-void PerGameSetup() {}
-void PerGameCleanup() {}
-void PerLevelSetup() { ++s_nLevelGeneration; }
-void SetLevel(int nLevel) { g_nLevel = nLevel; }
-void NextLevel() { SetLevel(g_nLevel + 1); }
-void RestartLevel() { SetLevel(g_nLevel); }
+// Screen places of the status panel and the view.
+enum {
+    VIEW_LEFT = 16,
+    VIEW_TOP = 16,
+    VIEW_COLUMNS = 12,
+    VIEW_ROWS = 10,
+    BLOCK = 16,
+    SCORE_X = 224, SCORE_Y = 24, SCORE_W = 80, SCORE_H = 8,
+    HEALTH_X = 224, HEALTH_Y = 56,
+    FIRE_X = 224, FIRE_Y = 96, FIRE_W = 80, FIRE_H = 16,
+    MESSAGE_X = 48, MESSAGE_Y = 160,
+    FPS_STRIP_W = 196, FPS_STRIP_H = 8,
+    MAX_HEALTH = 10,
+    MIN_FIREPOWER = 1, MAX_FIREPOWER = 5,
+    SHOT_DELAY = 4,
+    GLYPH_HEALTH_EMPTY = 169,
+    GLYPH_HEALTH_FULL = 170,
+    HERO_SPRITESET = 4,
+    ICON_SPRITESET = 5
+};
+
+SMenuItem gameMenuItems[] = {
+    {0, "{~~~~~~~~~~~~~~~~~}"},
+    {1, "|  Continue       |"},
+    {1, "|  Save Game      |"},
+    {1, "|  Restore Game   |"},
+    {1, "|  Abort Game     |"},
+    {0, "[~~~~~~~~~~~~~~~~~]"},
+    {0, nullptr}};
+const unsigned char gameMenuCursor[] = {128, 129, 130, 131, 0};
+
+int nNoShootCounter = 0;
+bool bFallingPrev = false;
+
+// A level change asked for while the world update walks its lists is carried out only
+// when the operation that asked for it has returned: the update then abandons the rest
+// of its passes, so no thing of the old level (the caller included) is touched after it
+// was deleted, and the new level is drawn in the same tick.
+bool s_bInHeartBeat = false;
+bool s_bLevelSetupPending = false;
+unsigned int s_nLevelGeneration = 0;
+GameTickObserverFn s_pfnTickObserver = nullptr;
+
+// Held state of the five game keys, from the key events the game loop reads. The menu,
+// the editors and the waits for a key release take events from the same queue, so a
+// release can happen out of the loop's sight: after each of them the keys count as up
+// until pressed again, rather than a released key walking the hero on by itself.
+int s_anHeld[NUM_GAMEKEYS] = {0, 0, 0, 0, 0};
+
+void ForgetHeldKeys() {
+    for (int& n : s_anHeld) n = 0;
+}
+
+// ---- Drawing helpers -----------------------------------------------------------------
+
+void RestoreFromSkin(vxVisual* pVis, int px, int py, int w, int h) {
+    if (!pVis) return;
+    if (pSkinGame && pSkinGame->Data()) {
+        vxgDrawImage(pVis, pSkinGame, px, py, px, py, w, h);
+    } else {
+        // Without a skin, clear the area so a shorter value does not leave old digits.
+        vxgSetColorFore(pVis, vxColor(0, 0, 0));
+        vxgDrawBox(pVis, px, py, w, h);
+    }
+}
+
+void DrawText(vxVisual* pVis, int px, int py, const char* szText) {
+    if (pVis && g_pFont8x8) GraphDrawString(pVis, g_pFont8x8, px, py, szText);
+}
+
+// Sprite nSprite of set nSet at (px, py) of a surface; a missing set, sheet or an index
+// outside the set draws nothing.
+void DrawSetSprite(vxVisual* pVis, int nSet, int nSprite, int px, int py, bool bOpaque) {
+    CSpriteData* pData = BlockSpriteSet(nSet);
+    if (!pVis || !pData || !pData->m_pImage || nSprite < 0 || nSprite >= SPRITES_PER_SET) return;
+    const int sx = (nSprite % 16) * BLOCK, sy = (nSprite / 16) * BLOCK;
+    if (bOpaque)
+        vxgDrawImage(pVis, pData->m_pImage, sx, sy, px, py, BLOCK, BLOCK);
+    else
+        vxgDrawImageAlpha(pVis, pData->m_pImage, sx, sy, px, py, BLOCK, BLOCK);
+}
+
+void DrawHealthBar() {
+    unsigned char szBar[MAX_HEALTH + 1];
+    for (int j = 0; j < MAX_HEALTH; ++j) {
+        const int i = MAX_HEALTH - 1 - j;  // position counted from the right
+        szBar[j] = (unsigned char)(i < g_nHealth ? GLYPH_HEALTH_FULL : GLYPH_HEALTH_EMPTY);
+    }
+    szBar[MAX_HEALTH] = 0;
+    if (pVisBack && g_pFont8x8) GraphDrawString(pVisBack, g_pFont8x8, HEALTH_X, HEALTH_Y, szBar);
+}
+
+void DrawBlockLayer(int nSet, int nSprite, int px, int py) {
+    if (nSet == 0 && nSprite == 0) return;
+    int nFrame = nSprite;
+    if (BlockSpriteFlags(nSet, nSprite) & SPRITE_FLAG_ANIMATED) nFrame += anim4_count;
+    DrawSetSprite(pVisView, nSet, nFrame, px, py, false);
+}
+
+void DrawBlocks() {
+    if (!g_pLevel) return;
+    for (int r = 0; r < VIEW_ROWS; ++r) {
+        const int ly = yo + r;
+        const int py = VIEW_TOP + BLOCK * r;
+        for (int c = 0; c < VIEW_COLUMNS + xo_small; ++c) {
+            const unsigned char* pBlock = BlockAt(xo + c, ly);
+            if (!pBlock) continue;
+            const int px = VIEW_LEFT + BLOCK * c - 8 * xo_small;
+            DrawBlockLayer(pBlock[2], pBlock[3], px, py);
+            DrawBlockLayer(pBlock[0], pBlock[1], px, py);
+        }
+    }
+}
+
+void DrawHero() {
+    if (nHurtCounter != 0 && nHurtCounter % 3 == 0) return;  // blinking while protected
+    const int hx = BLOCK * (x - xo) + 8 * (x_small - xo_small) + 8;
+    const int hy = BLOCK * (y - yo);
+    const int b = (hero_dir * 4 + hero_picoffs) * 4;
+    DrawSetSprite(pVisView, HERO_SPRITESET, b, hx, hy, false);
+    DrawSetSprite(pVisView, HERO_SPRITESET, b + 1, hx + BLOCK, hy, false);
+    DrawSetSprite(pVisView, HERO_SPRITESET, b + 2, hx, hy + BLOCK, false);
+    DrawSetSprite(pVisView, HERO_SPRITESET, b + 3, hx + BLOCK, hy + BLOCK, false);
+}
+
+// ---- Level change bookkeeping ------------------------------------------------------------
+
+// Things may add or remove other things while the update walks the list by index; this
+// finds the walked thing again. False when it is no longer in the list.
+bool FindWalkedThing(const CThing* pThing, int& i) {
+    if (i >= 0 && i < (int)g_apThings.size() && g_apThings[(size_t)i] == pThing) return true;
+    const int j = FindThing(pThing);
+    if (j < 0) {
+        --i;  // the entry that moved into its place is visited next
+        return false;
+    }
+    i = j;
+    return true;
+}
+
+void LevelLoadFailed(const char* szFile) {
+    // The player must see why the game stops; the log alone would leave a frozen screen.
+    if (pVisBack) {
+        char szLine[64];
+        vxgSetColorFore(pVisBack, vxColor(0, 0, 129));
+        vxgDrawBox(pVisBack, 16, 72, 288, 56);
+        DrawText(pVisBack, 24, 80, "Cannot load the level file");
+        snprintf(szLine, sizeof szLine, "%.34s", szFile ? szFile : "");
+        DrawText(pVisBack, 24, 96, szLine);
+        DrawText(pVisBack, 24, 112, "Press a key");
+        GraphFlip();
+    }
+    // Wait for a fresh key press; keys already held do not count. Give up after a while
+    // so an unattended run never hangs here.
+    const unsigned int nStart = vxTimeGetTicks();
+    vxiPoll();
+    for (;;) {
+        vxTimeDelay(10);
+        vxiPoll();
+        bool bPressed = false;
+        for (int i = 0; i < 256 && !bPressed; ++i) bPressed = g_iKeys[i] && !g_iKeysLast[i];
+        if (bPressed || vxTimeGetTicks() - nStart >= 10000) break;
+    }
+    ForgetHeldKeys();
+    g_bGameRunning = false;
+}
+
+void DoPerLevelSetup() {
+    Log("PerLevelSetup()\n");
+    g_nScoreOld = g_nScore;
+    g_nFirepowerOld = g_nFirepower;
+    g_nHealthOld = g_nHealth;
+
+    key_action = key_left = key_right = key_jump = key_shoot = 0;
+    g_nHealth = MAX_HEALTH;
+
+    HeroReset();
+    anim4_count = 0;
+    hero_picoffs = 0;
+    x_small = xo_small = xo = yo = 0;
+    relocate_hero(20, 20);
+    hero_dir = 1;
+
+    DeleteAllThings();
+    ++s_nLevelGeneration;
+
+    const CLevel* pLevel = nullptr;
+    if (g_pCurMission && g_nLevel >= 0 && g_nLevel < g_pCurMission->NumLevels())
+        pLevel = g_pCurMission->GetLevel(g_nLevel);
+    const char* szFile = (pLevel && pLevel->GetFilename()) ? pLevel->GetFilename() : "";
+    SYS_DEBUG("PerLevelSetup(): level_load( %s )\n", szFile);
+    g_pLevel = pLevel ? level_load(0, szFile) : nullptr;
+    if (!g_pLevel) {
+        SYS_DEBUG("PerLevelSetup(): error loading level %s.\n", szFile);
+        LevelLoadFailed(szFile);
+        return;
+    }
+
+    delete pBackground;
+    pBackground = nullptr;
+    if (pLevel->GetBackground() && pLevel->GetBackground()[0]) {
+        pBackground = new vxImage;
+        if (pBackground->Load(pLevel->GetBackground()) != 0) {
+            delete pBackground;
+            pBackground = nullptr;
+        }
+    }
+
+    InvClear();
+    InvDraw();
+    g_ThingFactory.PerLevelInitialize();
+    parse_level();
+}
+
+// ---- The world update ----------------------------------------------------------------
+
+enum EStep {
+    STEP_DONE,          // all passes ran: draw the frame
+    STEP_END_TICK,      // the tick ends early: nothing more is updated or drawn
+    STEP_LEVEL_CHANGED  // a level change is waiting: the old world must not be used
+};
+
+bool BoxesOverlap(int ax1, int ay1, int ax2, int ay2, int bx1, int by1, int bx2, int by2) {
+    return ax1 <= bx2 && bx1 <= ax2 && ay1 <= by2 && by1 <= ay2;
+}
+
+void DeleteBulletAt(int& b) {
+    delete g_apBullets[(size_t)b];
+    g_apBullets.erase(g_apBullets.begin() + b);
+    --b;
+}
+
+class CWorldStep {
+public:
+    CWorldStep() : m_uThingGen(g_uThingGeneration) {}
+    int Run();
+
+private:
+    // True when the level was (or is about to be) replaced by the last call.
+    bool Changed() const { return s_bLevelSetupPending || g_uThingGeneration != m_uThingGen; }
+    int Vertical();
+    int ActionKey();
+    int BulletHits();
+    void Firing();
+    int BulletFlight();
+    int HeroContact();
+    void FallingThings();
+    int ThingTicks();
+
+    unsigned int m_uThingGen;
+};
+
+int CWorldStep::Run() {
+    HeroUpdate();
+    if (++anim4_count >= 4) anim4_count = 0;
+    if (++nSlowDownHeroWalkAnimationCounter >= 2) nSlowDownHeroWalkAnimationCounter = 0;
+
+    // A jump takes off straight up.
+    if (!(key_jump && hero_mode != 1)) {
+        if (key_left) {
+            key_left = 0;
+            move_hero(-1, 0, true);
+        }
+        if (key_right) {
+            key_right = 0;
+            move_hero(+1, 0, true);
+        }
+    }
+
+    int nStep = Vertical();
+    if (nStep != STEP_DONE) return nStep;
+
+    // Bullets wholly outside the view are gone.
+    const int L = BLOCK * xo, R = 8 * (2 * xo + xo_small + 24);
+    const int T = BLOCK * yo, B = BLOCK * (yo + VIEW_ROWS);
+    for (int b = 0; b < (int)g_apBullets.size(); ++b) {
+        const CBullet* p = g_apBullets[(size_t)b];
+        const int bx = p->HitX(), by = p->HitY();
+        if (bx + 7 < L || bx > R || by + 7 < T || by > B) DeleteBulletAt(b);
+    }
+
+    if ((nStep = BulletHits()) != STEP_DONE) return nStep;
+    Firing();
+    if ((nStep = BulletFlight()) != STEP_DONE) return nStep;
+    if ((nStep = HeroContact()) != STEP_DONE) return nStep;
+    FallingThings();
+    return ThingTicks();
+}
+
+int CWorldStep::Vertical() {
+    if (hero_mode == 1) {
+        HeroUpdateJump();
+        key_jump = 0;  // no second take-off in the air
+        return STEP_DONE;
+    }
+    const int r = move_hero(0, +1, true);
+    const bool bFalling = (r == MOVE_OK);
+    if (bFallingPrev && !bFalling) AddThing(CreateDust(x, y));
+    bFallingPrev = bFalling;
+
+    if (key_action) {
+        key_action = 0;
+        const int nStep = ActionKey();
+        if (nStep != STEP_DONE) return nStep;
+    }
+    if (key_jump) {
+        key_jump = 0;
+        if (r == MOVE_BLOCKED_V) {
+            HeroStartJump();
+            hero_picoffs = 1;
+        }
+    }
+    return STEP_DONE;
+}
+
+int CWorldStep::ActionKey() {
+    if (vxiKeyDown(VXKEY_L)) {
+        NextLevel();
+        return STEP_END_TICK;
+    }
+    if (vxiKeyDown(VXKEY_I)) {
+        for (CThing* pThing : g_apThings) {
+            if (pThing->GetTypeID() == TYPE_EXIT) {
+                relocate_hero(pThing->m_x, pThing->m_y);
+                HeroFreeze(5);
+                return STEP_END_TICK;
+            }
+        }
+    }
+    for (int i = 0; i < (int)g_apThings.size(); ++i) {
+        CThing* pThing = g_apThings[(size_t)i];
+        if (!HeroIsFrozen() && pThing->InBounds(HeroBoxLeft(), HeroBoxTop())) {
+            pThing->Action();
+            if (Changed()) return STEP_LEVEL_CHANGED;
+            FindWalkedThing(pThing, i);
+        }
+        // An action that froze the hero (exit, teleporter) ends the tick.
+        if (HeroIsFrozen()) return STEP_END_TICK;
+    }
+    return STEP_DONE;
+}
+
+int CWorldStep::BulletHits() {
+    for (int b = 0; b < (int)g_apBullets.size(); ++b) {
+        CBullet* pBullet = g_apBullets[(size_t)b];
+        const int bx = pBullet->HitX(), by = pBullet->HitY();
+        if (pBullet->m_eType == BULLET_HERO) {
+            for (int i = 0; i < (int)g_apThings.size(); ++i) {
+                CThing* pThing = g_apThings[(size_t)i];
+                if (!pThing->IsShootable() || !pThing->OverlapsShootArea(bx, by, bx + 7, by + 7))
+                    continue;
+                const int nResult = pThing->OnHeroShot();
+                DeleteBulletAt(b);
+                if (Changed()) return STEP_LEVEL_CHANGED;
+                if (FindWalkedThing(pThing, i)) {
+                    if (nResult == THING_DELETE)
+                        DeleteThingAt(i);
+                    else if (nResult == THING_DETACH)
+                        DetachThingAt(i);
+                }
+                break;  // one thing per bullet
+            }
+        } else {
+            const int hx = HeroBoxLeft(), hy = HeroBoxTop();
+            if (BoxesOverlap(pBullet->m_x, pBullet->m_y, pBullet->m_x + 15, pBullet->m_y + 15,
+                             hx, hy, hx + 15, hy + 31)) {
+                DeleteBulletAt(b);
+                if (!HeroIsHurting()) {
+                    update_health(-1);
+                    HeroSetHurting(false);
+                }
+                if (Changed()) return STEP_LEVEL_CHANGED;
+            }
+        }
+    }
+    return STEP_DONE;
+}
+
+void CWorldStep::Firing() {
+    if (key_shoot && nNoShootCounter == 0 && CountHeroBullets() < g_nFirepower) {
+        nNoShootCounter = SHOT_DELAY;
+        const int hx = HeroBoxLeft();
+        if (hero_dir == 1)
+            HeroShoot(hx + 16, 16 * y - 2, BULLET_SPEED, 0);
+        else
+            HeroShoot(hx - 16, 16 * y - 2, -BULLET_SPEED, 0);
+    }
+    if (nNoShootCounter != 0) --nNoShootCounter;
+}
+
+int CWorldStep::BulletFlight() {
+    for (int b = 0; b < (int)g_apBullets.size(); ++b) {
+        CBullet* pBullet = g_apBullets[(size_t)b];
+        const int ox = pBullet->m_x, oy = pBullet->m_y;
+        pBullet->Tick();
+        const int bx = pBullet->HitX(), by = pBullet->HitY();
+        const bool bHit = CheckCollision(bx, by, bx + 7, by + 7, pBullet);
+        if (Changed()) {
+            if (bHit) DeleteBulletAt(b);
+            return STEP_LEVEL_CHANGED;
+        }
+        if (bHit) {
+            AddThing(CreateExplosion(ox, oy - 4));
+            DeleteBulletAt(b);
+        }
+    }
+    return STEP_DONE;
+}
+
+int CWorldStep::HeroContact() {
+    for (int i = 0; i < (int)g_apThings.size(); ++i) {
+        CThing* pThing = g_apThings[(size_t)i];
+        if (pThing->OverlapsBounds(HeroBoxLeft(), HeroBoxTop())) {
+            const int nResult = pThing->HeroOverlaps();
+            if (Changed()) return STEP_LEVEL_CHANGED;
+            if (!FindWalkedThing(pThing, i)) continue;
+            if (nResult == THING_DELETE) {
+                DeleteThingAt(i--);
+                continue;
+            }
+            if (nResult == THING_DETACH) {
+                DetachThingAt(i--);
+                continue;
+            }
+        }
+        const bool bInside = pThing->InBounds(HeroBoxLeft(), HeroBoxTop());
+        if (bInside && !pThing->IsHeroInside())
+            pThing->HeroEnter();
+        else if (!bInside && pThing->IsHeroInside())
+            pThing->HeroLeave();
+        else
+            continue;
+        if (Changed()) return STEP_LEVEL_CHANGED;
+        FindWalkedThing(pThing, i);
+    }
+    return STEP_DONE;
+}
+
+void CWorldStep::FallingThings() {
+    for (int i = 0; i < (int)g_apThings.size(); ++i) {
+        CThing* pThing = g_apThings[(size_t)i];
+        if (!pThing->Falls() || !pThing->IsInView()) continue;
+        if (check_solid(pThing->m_x, pThing->m_y + 1, true)) continue;
+        pThing->SetPosition(pThing->m_x, pThing->m_y + 1);
+        if (pThing->m_y > LEVEL_HEIGHT - 1) DeleteThingAt(i--);
+    }
+}
+
+int CWorldStep::ThingTicks() {
+    for (int i = 0; i < (int)g_apThings.size(); ++i) {
+        CThing* pThing = g_apThings[(size_t)i];
+        const int nResult = pThing->Tick();
+        if (Changed()) return STEP_LEVEL_CHANGED;
+        if (FindWalkedThing(pThing, i) && nResult == THING_DELETE) DeleteThingAt(i--);
+    }
+    return STEP_DONE;
+}
+
+// ---- The game loop ---------------------------------------------------------------------
+
+void SetGameKeyFlags() {
+    key_action = s_anHeld[GAMEKEY_ACTION];
+    key_left = s_anHeld[GAMEKEY_LEFT];
+    key_right = s_anHeld[GAMEKEY_RIGHT];
+    key_jump = s_anHeld[GAMEKEY_JUMP];
+    key_shoot = s_anHeld[GAMEKEY_SHOOT];
+}
+
+bool FixedJumpKeyDown() { return vxiKeyDown(VXKEY_CTRL) || vxiKeyDown(VXKEY_P); }
+
+void CheatKeys() {
+    if (g_iKeys[VXKEY_G]) {
+        ShowGameMessage("CHEAT: GOD MODE", 96);
+        g_bGodMode = true;
+    }
+    if (g_iKeys[VXKEY_P]) HeroSetJumpMode(JUMP_BOOTS);
+    if (g_iKeys[VXKEY_PGDN]) {
+        ShowGameMessage("CHEAT: HEALTH+KEYS+FIREPOWER", 96);
+        SetHealth(MAX_HEALTH);
+        // A key's id is extra 0 of its sprite; the key of number k is sprite 116 + k.
+        bool abHave[5] = {false, false, false, false, false};
+        for (int i = 0; i < InvGetSize(); ++i) {
+            const CThing* pItem = InvGetItem(i);
+            if (pItem->GetTypeID() != TYPE_KEY) continue;
+            const int nID = BlockSpriteExtra(pItem->m_nSpriteSet, pItem->m_nSprite, 0);
+            if (nID >= 1 && nID <= 4) abHave[nID] = true;
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (abHave[k]) continue;
+            CThing* pKey = g_ThingFactory.Allocate(TYPE_KEY);
+            if (!pKey) break;  // no key class in this build
+            pKey->SetType(TYPE_KEY);
+            pKey->SetSprite(0, 116 + k);
+            pKey->Initialize(0, 116 + k);
+            if (!InvAdd(pKey)) delete pKey;
+        }
+        HeroSetFirepower(MAX_FIREPOWER);
+    }
+}
+
+void RedrawStatusScreen() {
+    GameDrawSkin();
+    GraphFlipView(VIEW_COLUMNS);
+    update_health(0);
+    update_score(0, -1, -1);
+    GameDrawFirepower();
+    InvDraw();
+    GraphFlip();
+}
+
+void GameLoop() {
+    static char szFrameRate[1024] = "";
+    static bool bHDownBefore = false;
+
+    float fNow = vxTimeGetTime();
+    float fNext = fNow;
+    float fStart = fNow;
+    int nFrames = 0;
+    ForgetHeldKeys();
+    afTimeTaken.reserve(TIME_TAKEN_HISTORY + 1);
+
+    while (g_bGameRunning) {
+        fNow = vxTimeGetTime();
+        bool bForced = false;
+        if (fNext < fNow) {
+            // Behind schedule: take the tick now and never make up lost time.
+            fNext = fNow;
+            bForced = true;
+        }
+        bool bMenu = false;
+
+        while (fNow < fNext || bForced) {
+            vxTimeDelay(1);
+            vxiPollBegin();
+            SDL_Event event;
+            while (vxiPollEvents(event)) {
+                if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) continue;
+                for (int k = 0; k < NUM_GAMEKEYS; ++k)
+                    if ((int)event.key.keysym.sym == g_anKeys[k])
+                        s_anHeld[k] = (event.type == SDL_KEYDOWN) ? 1 : 0;
+            }
+            // Only set here: a tap between two ticks still reaches the next update.
+            if (s_anHeld[GAMEKEY_ACTION]) key_action = 1;
+            if (s_anHeld[GAMEKEY_LEFT]) key_left = 1;
+            if (s_anHeld[GAMEKEY_RIGHT]) key_right = 1;
+            if (s_anHeld[GAMEKEY_JUMP]) key_jump = 1;
+            if (s_anHeld[GAMEKEY_SHOOT]) key_shoot = 1;
+            if (FixedJumpKeyDown()) key_jump = 1;
+
+            if (g_iKeys[VXKEY_F4]) {
+                SwitchMode(SWITCH_SPRED);
+                ED_Main();
+                ForgetHeldKeys();
+            }
+            if (g_iKeys[VXKEY_F5]) {
+                SwitchMode(SWITCH_LVLED);
+                ED_Main();
+                ForgetHeldKeys();
+            }
+            if (g_iKeys[VXKEY_ESCAPE]) bMenu = true;
+            if (g_iKeys[VXKEY_BACKSPACE]) CheatKeys();
+
+            const bool bHDown = g_iKeys[VXKEY_H] != 0;
+            if (bHDown && !bHDownBefore) update_health(-1);
+            bHDownBefore = bHDown;
+            if (g_iKeys[VXKEY_D] && !g_iKeysLast[VXKEY_D]) bShowDebugInfo = !bShowDebugInfo;
+
+            fNow = vxTimeGetTime();
+            bForced = false;
+        }
+        fNext += GAME_TICK;
+
+        if (bMenu) {
+            IngameMenu();
+            ForgetHeldKeys();
+            RedrawStatusScreen();
+        }
+
+        ++nFrames;
+        const float fElapsed = fNow - fStart;
+        snprintf(szFrameRate, sizeof szFrameRate, "%.2f", fElapsed > 0.0f ? nFrames / fElapsed : 0.0f);
+        if (nFrames >= 60) {
+            nFrames /= 2;
+            fStart += fElapsed / 2.0f;
+        }
+        RestoreFromSkin(pVisBack, 0, 0, FPS_STRIP_W, FPS_STRIP_H);
+        DrawText(pVisBack, 0, 0, szFrameRate);
+
+        const float fBefore = vxTimeGetTime();
+        GameHeartBeat();
+        const float fAfter = vxTimeGetTime();
+        afTimeTaken.push_back((fAfter - fBefore) * 1000.0f);
+        if (afTimeTaken.size() > TIME_TAKEN_HISTORY) afTimeTaken.erase(afTimeTaken.begin());
+
+        SetGameKeyFlags();
+        key_jump = FixedJumpKeyDown() ? 1 : 0;
+        if (x < 1) x = 1;
+        if (x > LEVEL_WIDTH - 2) x = LEVEL_WIDTH - 2;
+        if (y < 2) y = 2;
+        if (y > LEVEL_HEIGHT - 1) y = LEVEL_HEIGHT - 1;
+
+        if (s_pfnTickObserver) s_pfnTickObserver();
+    }
+}
+
+}  // namespace
+
+// ---- Run-wide set-up ---------------------------------------------------------------------
+
+void GameInitialSetup() {
+    SYS_DEBUG("GameInitialSetup()\n");
+    InitHighScores();
+    LoadHighScores("hiscores.dat");
+
+    gameMenu.setClrBack(vxColor(0, 0, 129));
+    gameMenu.setSize(0);
+    gameMenu.setItems(gameMenuItems);
+    gameMenu.setMenuCursor(gameMenuCursor);
+    gameMenu.setXOffset(-1);
+    gameMenu.setYOffset(-1);
+
+    SYS_DEBUG("GameInitialSetup(): loading sounds\n");
+    for (int i = 0; i < NUM_GAME_SOUNDS; ++i) g_iSounds[i] = vxSoundLoad(g_szSoundFiles[i]);
+
+    if (!pSkinGame) {
+        pSkinGame = new vxImage;
+        pSkinGame->Load("data/gameskin.tga");
+    }
+}
+
+void GameFinalCleanup() {
+    SYS_DEBUG("GameFinalCleanup()\n");
+    delete pSkinGame;
+    pSkinGame = nullptr;
+    KillHighScores();
+}
+
+int game_startup() {
+    SYS_DEBUG("game_startup()\n");
+    if (!g_pCurMission) return 0;
+    SYS_DEBUG("game_startup(): Playing game [%s]\n",
+              g_pCurMission->GetName() ? g_pCurMission->GetName() : "");
+    PerGameSetup();
+
+    SYS_DEBUG("game_startup(): GameDrawSkin()\n");
+    GameDrawSkin();
+    GraphFlip();
+
+    g_bGameRunning = true;  // a level that fails to load clears it
+    PerLevelSetup();
+    if (g_bGameRunning && g_pLevel) {
+        SYS_DEBUG("game_startup(): GameDrawView()\n");
+        GameDrawView();
+        InvDraw();
+        SYS_DEBUG("game_startup(): update_score()\n");
+        update_score(0, -1, -1);
+        SYS_DEBUG("game_startup(): draw_health()\n");
+        update_health(0);
+        GameDrawFirepower();
+        GraphFlip();
+        GameLoop();
+    }
+    g_bGameRunning = false;
+
+    SYS_DEBUG("game_startup(): main game loop exitted.\n");
+    PerGameCleanup();
+    return g_nScore;
+}
+
+// ---- Level flow ------------------------------------------------------------------------
+
+void PerGameSetup() {
+    Log("PerGameSetup(): InitLevelSystem()\n");
+    InitLevelSystem();
+    g_nHealth = MAX_HEALTH;
+    HeroSetJumpMode(JUMP_NORMAL);
+    g_nLevel = 0;
+    g_nScore = 0;
+    g_nFirepower = MIN_FIREPOWER;
+    SYS_DEBUG("PerGameSetup(): Loading sprites\n");
+    if (GameLoadSprites() != 0) SYS_DEBUG("PerGameSetup(): error loading sprites.\n");
+}
+
+void PerGameCleanup() {
+    InvEmpty();
+    delete pBackground;
+    pBackground = nullptr;
+    KillLevelSystem();
+    g_pLevel = nullptr;
+    Log("KillLevelSystem() ok\n");
+}
+
+void PerLevelSetup() {
+    if (s_bInHeartBeat) {
+        s_bLevelSetupPending = true;
+        return;
+    }
+    DoPerLevelSetup();
+}
+
+void SetLevel(int nLevel) {
+    g_nLevel = nLevel;
+    vxiWaitForKeyUp(VXKEY_L);
+    ForgetHeldKeys();
+    if (g_pCurMission && g_nLevel < g_pCurMission->NumLevels()) {
+        PerLevelSetup();
+    } else {
+        SYS_DEBUG("-----------------------------------------\n");
+        SYS_DEBUG("You have finished the game!!! Woohoo!!!!.\n");
+        SYS_DEBUG("-----------------------------------------\n");
+        g_bGameRunning = false;
+    }
+}
+
+void NextLevel() {
+    InvMakeAllPersistent();
+    SetLevel(GetCurrentLevel() + 1);
+}
+
+void RestartLevel() {
+    SetScore(g_nScoreOld);
+    HeroSetFirepower(g_nFirepowerOld);
+    SetLevel(g_nLevel);
+}
+
 void Die() { RestartLevel(); }
+
 int GetCurrentLevel() { return g_nLevel; }
+
 void ShowGameMessage(const char* szMessage, int nTicks) {
     g_sGameMessage = szMessage ? szMessage : "";
     g_nGameMessageCount = nTicks;
 }
-int GameLoadSprites() { return 0; }
-void GameHeartBeat() {}
+
+int GameLoadSprites() {
+    const int nResult = g_pCurMission ? g_pCurMission->LoadSprites() : -1;
+    if (nResult != 0) {
+        Log("GameLoadSprites(): Unable to load raw sprite data\n");
+        return nResult;
+    }
+    return 0;
+}
+
 unsigned int GameLevelGeneration() { return s_nLevelGeneration; }
 bool GameInHeartBeat() { return s_bInHeartBeat; }
-void GameDrawSkin() {}
-void GameDrawView() {}
-void DrawDebugInfo() {}
-void GameDrawFirepower() {}
-void SetScore(int nScore) { g_nScore = nScore; }
-void update_score(int nPoints, int, int) { SetScore(g_nScore + nPoints); }
-void SetHealth(int nHealth) { g_nHealth = nHealth < 0 ? 0 : (nHealth > 10 ? 10 : nHealth); }
-void update_health(int nDelta) { SetHealth(g_nHealth + nDelta); }
-void HeroSetFirepower(int n) { g_nFirepower = n < 1 ? 1 : (n > 5 ? 5 : n); }
+void GameSetTickObserver(GameTickObserverFn pfnObserver) { s_pfnTickObserver = pfnObserver; }
+
+// ---- World update ----------------------------------------------------------------------
+
+void GameHeartBeat() {
+    if (!g_pLevel) return;  // no level loaded: nothing to update or draw
+
+    s_bInHeartBeat = true;
+    CWorldStep step;
+    const int nStep = step.Run();
+    s_bInHeartBeat = false;
+
+    if (s_bLevelSetupPending) {
+        s_bLevelSetupPending = false;
+        DoPerLevelSetup();
+        if (!g_pLevel) return;
+        DrawHealthBar();  // the death that asked for it drew the bar empty
+    }
+    if (nStep == STEP_END_TICK) return;
+
+    GameDrawView();
+    if (nHurtCounter > 0) --nHurtCounter;
+    if (g_nGameMessageCount >= 0) {
+        --g_nGameMessageCount;
+        DrawText(pVisBack, MESSAGE_X, MESSAGE_Y, g_sGameMessage.c_str());
+    }
+    GraphFlip();
+}
+
+// ---- View ----------------------------------------------------------------------------------
+
+void GameDrawSkin() {
+    if (pVisBack && pSkinGame && pSkinGame->Data()) vxgDrawImage(pVisBack, pSkinGame, 0, 0, 0, 0, 320, 200);
+}
+
+void GameDrawView() {
+    if (!pVisView) return;
+    if (pBackground && pBackground->Data()) {
+        if (pBackground->Width() < VIEW_COLUMNS * BLOCK || pBackground->Height() < VIEW_ROWS * BLOCK)
+            vxgClear(pVisView);
+        vxgDrawImage(pVisView, pBackground, 0, 0, VIEW_LEFT, VIEW_TOP, VIEW_COLUMNS * BLOCK,
+                     VIEW_ROWS * BLOCK);
+    } else {
+        vxgClear(pVisView);
+    }
+    DrawBlocks();
+    DrawThingsAtLayer(LAYER_0);
+    DrawThingsAtLayer(LAYER_1);
+    DrawThingsAtLayer(LAYER_2);
+    DrawHero();
+    DrawThingsAtLayer(LAYER_3);
+    DrawThingsAtLayer(LAYER_4);
+    DrawBullets();
+    if (g_bGodMode) DrawText(pVisView, 32, 16, "GODMODE");
+    if (bShowDebugInfo) DrawDebugInfo();
+    GraphFlipView(VIEW_COLUMNS);
+}
+
+void DrawDebugInfo() {
+    if (!pVisView) return;
+    char szText[96];
+
+    vxgSetColorFore(pVisView, vxColor(255, 50, 255));
+    const int L = BLOCK * xo, R = 8 * (2 * xo + xo_small + 24);
+    const int T = BLOCK * yo, B = BLOCK * (yo + VIEW_ROWS);
+    for (const CBullet* p : g_apBullets) {
+        if (p->m_x + 8 < L || p->m_x > R || p->m_y + 8 < T || p->m_y > B) continue;
+        vxgDrawRectangle(pVisView, p->m_x - BLOCK * xo - 8 * xo_small + VIEW_LEFT,
+                         p->m_y - BLOCK * yo + VIEW_TOP, 16, 8);
+    }
+
+    vxgSetColorFore(pVisView, vxColor(150, 150, 150));
+    for (int t = 0; t <= 50; t += 10) vxgDrawHLine(pVisView, 10, 170 - 2 * t, TIME_TAKEN_HISTORY);
+    vxgSetColorFore(pVisView, vxColor(0, 255, 0));
+    for (size_t i = 0; i < afTimeTaken.size() && i < TIME_TAKEN_HISTORY; ++i) {
+        int h = (int)(2.0f * afTimeTaken[i]);
+        if (h > 170) h = 170;  // a very slow update would reach past the top
+        if (h > 0) vxgDrawVLine(pVisView, 10 + (int)i, 170 - h, h);
+    }
+
+    int nVisible = 0;
+    const int hx = HeroBoxLeft(), hy = HeroBoxTop();
+    for (CThing* pThing : g_apThings) {
+        const int ox = BLOCK * (pThing->m_x - xo) - 8 * xo_small + VIEW_LEFT;
+        const int oy = BLOCK * (pThing->m_y - yo) + VIEW_TOP;
+        if (pThing->IsInView()) {
+            ++nVisible;
+            const SBounds& v = pThing->m_VisibleBounds;
+            const int w = v.x2 - v.x1 + 1, h = v.y2 - v.y1 + 1;
+            vxgSetColorFore(pVisView, vxColor(255, 0, 0));
+            vxgDrawRectangle(pVisView, ox + v.x1, oy + v.y1, w, h);
+            if (w > 2 && h > 2) vxgDrawRectangle(pVisView, ox + v.x1 + 1, oy + v.y1 + 1, w - 2, h - 2);
+        }
+        if (pThing->OverlapsBounds(hx, hy))
+            pThing->DrawActionBounds(pThing->IsHeroInside() ? vxColor(255, 255, 255) : vxColor(0, 255, 255));
+        else
+            pThing->DrawActionBounds(vxColor(255, 255, 0));
+        if (pThing->IsSolid()) {
+            const SBounds& s = pThing->m_SolidBounds;
+            vxgSetColorFore(pVisView, vxColor(0, 255, 0));
+            vxgDrawRectangle(pVisView, ox + s.x1, oy + s.y1, s.x2 - s.x1 + 1, s.y2 - s.y1 + 1);
+        }
+    }
+
+    DrawText(pVisView, 32, 16, "Debug info on (D)");
+    snprintf(szText, sizeof szText, "%d things", (int)g_apThings.size());
+    DrawText(pVisView, 32, 24, szText);
+    snprintf(szText, sizeof szText, "%d visible", nVisible);
+    DrawText(pVisView, 32, 32, szText);
+    snprintf(szText, sizeof szText, "[%d,%d] [%d firepower]", x, y, g_nFirepower);
+    DrawText(pVisView, 32, 40, szText);
+    if (HeroIsFrozen()) DrawText(pVisView, 32, 48, "[FROZEN]");
+}
+
+void GameDrawFirepower() {
+    if (!pVisBack) return;
+    RestoreFromSkin(pVisBack, FIRE_X, FIRE_Y, FIRE_W, FIRE_H);
+    for (int i = 0; i < g_nFirepower; ++i)
+        DrawSetSprite(pVisBack, ICON_SPRITESET, 0, FIRE_X + BLOCK * i, FIRE_Y, false);
+}
+
+// ---- Score, health, firepower ----------------------------------------------------------
+
+void SetScore(int nScore) {
+    g_nScore = nScore;
+    if (!pVisBack) return;
+    char szScore[16];
+    snprintf(szScore, sizeof szScore, "%10d", g_nScore);
+    RestoreFromSkin(pVisBack, SCORE_X, SCORE_Y, SCORE_W, SCORE_H);
+    DrawText(pVisBack, SCORE_X, SCORE_Y, szScore);
+}
+
+void update_score(int nPoints, int nX, int nY) {
+    SetScore(g_nScore + nPoints);
+    if (nX != -1 && nY != -1) AddThing(CreateFloatingScore(nX, nY, nPoints));
+}
+
+void SetHealth(int nHealth) {
+    if (nHealth < 0) nHealth = 0;
+    if (nHealth > MAX_HEALTH) nHealth = MAX_HEALTH;
+    g_nHealth = nHealth;
+    if (g_nHealth == 0) {
+        if (g_bGodMode) {
+            g_nHealth = MAX_HEALTH;
+            ShowGameMessage("GODMODE: Death ignored", 72);
+        } else {
+            Die();
+        }
+    }
+    DrawHealthBar();
+}
+
+void update_health(int nDelta) {
+    SetHealth(g_nHealth + nDelta);
+    if (nDelta < 0 && hero_mode == 1) HeroCancelJump();
+}
+
+void HeroSetFirepower(int nFirepower) {
+    if (nFirepower < MIN_FIREPOWER) nFirepower = MIN_FIREPOWER;
+    if (nFirepower > MAX_FIREPOWER) nFirepower = MAX_FIREPOWER;
+    g_nFirepower = nFirepower;
+    GameDrawFirepower();
+}
+
 void HeroModifyFirepower(int nDelta) { HeroSetFirepower(g_nFirepower + nDelta); }
-void IngameMenu() {}
-void IngameMenuChoice(int) {}
+
+// ---- In-game menu --------------------------------------------------------------------------
+
+void IngameMenu() { IngameMenuChoice(do_menu(&gameMenu)); }
+
+void IngameMenuChoice(int nChoice) {
+    switch (nChoice) {
+    case GAMEMENU_ABORT:
+        g_bGameRunning = false;  // the loop finishes its pass, then the game ends
+        break;
+    case GAMEMENU_SAVE:
+    case GAMEMENU_RESTORE:
+        // The saved game is not built yet: these rows leave the game as it is.
+        break;
+    default:  // Continue, or Escape
+        break;
+    }
+}

@@ -64,6 +64,9 @@ unsigned int GameLevelGeneration();
 // True while GameHeartBeat walks the world; level changes asked for then are carried
 // out when the current operation has returned (see PerLevelSetup in game.cpp).
 bool GameInHeartBeat();
+// Called by the game loop after every world update (demo recording, tests); null: none.
+typedef void (*GameTickObserverFn)();
+void GameSetTickObserver(GameTickObserverFn pfnObserver);
 
 // ---- View and status drawing -------------------------------------------------------------
 void GameDrawSkin();

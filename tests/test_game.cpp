@@ -1,0 +1,418 @@
+// The real game loop on the virtual clock: key handling between ticks, the hero's walk
+// and jumps, firing, the debug and cheat keys, the in-game menu and the tick schedule.
+#include "game_fixture.h"
+
+#include "effects.h"
+
+using namespace brektest;
+
+namespace {
+
+// Sleeps a fixed time in its Tick while armed: an update slower than a tick.
+class CSlowThing : public CThing {
+public:
+    int Tick() override {
+        if (s_nSlowTicks > 0) {
+            --s_nSlowTicks;
+            vxTimeAdvance(100);
+        }
+        return 0;
+    }
+    static int s_nSlowTicks;
+};
+int CSlowThing::s_nSlowTicks = 0;
+
+}  // namespace
+
+REGISTER_THING(THING_C_TYPE, CSlowThing, nullptr)
+
+// ---- Walking -------------------------------------------------------------------------------
+
+struct SWalkCase {
+    const char* szName;
+    std::vector<SScripted> script;
+    int nTicks;
+    // Hero pixel x relative to the start and facing, after each update from 1 on.
+    std::vector<int> anDx;
+    std::vector<int> anDir;
+};
+
+void PrintTo(const SWalkCase& c, std::ostream* os) { *os << c.szName; }
+
+class GameWalk : public GameTest, public ::testing::WithParamInterface<SWalkCase> {};
+
+TEST_P(GameWalk, StepsFollowTheKeysTickByTick) {
+    const SWalkCase& c = GetParam();
+    Play(c.nTicks, c.script);
+    ASSERT_EQ((size_t)c.nTicks, m_ticks.size());
+    const int nStart = After(1).PixelX();
+    for (int n = 1; n <= c.nTicks; ++n) {
+        EXPECT_EQ(c.anDx[(size_t)n - 1], After(n).PixelX() - nStart) << "after update " << n;
+        EXPECT_EQ(c.anDir[(size_t)n - 1], After(n).hero_dir) << "after update " << n;
+    }
+}
+
+std::vector<SScripted> HoldRight() {
+    // Down after update 3, up 5 ms after update 6: the update that follows the release
+    // still sees the flag the last update left set.
+    return {{3, 5, SDLK_RIGHT, true}, {6, 5, SDLK_RIGHT, false}};
+}
+
+std::vector<SScripted> TapLeftTwice() {
+    std::vector<SScripted> s = Tap(3, SDLK_LEFT);
+    std::vector<SScripted> t = Tap(6, SDLK_LEFT);
+    s.insert(s.end(), t.begin(), t.end());
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GameWalk,
+    ::testing::Values(
+        // Press and release both fall between update 3 and 4: one step at update 4.
+        SWalkCase{"TapBetweenTicks", Tap(3, SDLK_RIGHT), 6, {0, 0, 0, 8, 8, 8}, {1, 1, 1, 1, 1, 1}},
+        // Held: 8 pixels on every update while the flag is set.
+        SWalkCase{"Held", HoldRight(), 9, {0, 0, 0, 8, 16, 24, 32, 32, 32}, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        // Facing right, the first tap of Left only turns; the second steps.
+        SWalkCase{"TurnFirst", TapLeftTwice(), 8, {0, 0, 0, 0, 0, 0, -8, -8}, {1, 1, 1, 0, 0, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<SWalkCase>& i) { return std::string(i.param.szName); });
+
+TEST_F(GameTest, JumpTakesOffStraightUpThenMovesSideways) {
+    // Jump and Right pressed together after update 3 and held.
+    Play(8, {{3, 5, SDLK_RCTRL, true}, {3, 6, SDLK_RIGHT, true}, {4, 5, SDLK_RCTRL, false}});
+    EXPECT_EQ(After(3).PixelX(), After(4).PixelX()) << "take-off update";
+    EXPECT_EQ(1, After(4).hero_mode);
+    EXPECT_EQ(After(4).PixelX() + 8, After(5).PixelX());
+    EXPECT_EQ(After(4).y - 1, After(5).y);
+}
+
+// ---- Jumping ---------------------------------------------------------------------------------
+
+struct SJumpCase {
+    const char* szName;
+    int eMode;
+    std::vector<int> anY;  // hero row after updates 4, 5, ...
+};
+
+void PrintTo(const SJumpCase& c, std::ostream* os) { *os << c.szName; }
+
+class GameJump : public GameTest, public ::testing::WithParamInterface<SJumpCase> {};
+
+TEST_P(GameJump, FollowsItsTableThenFalls) {
+    const SJumpCase& c = GetParam();
+    const int nTicks = 3 + (int)c.anY.size();
+    Play(nTicks, Tap(3, SDLK_RCTRL), [&](int n) {
+        if (n == 1) HeroSetJumpMode(c.eMode);
+    });
+    for (size_t i = 0; i < c.anY.size(); ++i)
+        EXPECT_EQ(c.anY[i], After(4 + (int)i).y) << "after update " << 4 + i;
+    EXPECT_EQ(0, After(nTicks).hero_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GameJump,
+    ::testing::Values(
+        // Take-off, 3 up, 3 hanging, 2 down, one cell of gravity, standing.
+        SJumpCase{"Normal", JUMP_NORMAL, {20, 19, 18, 17, 17, 17, 17, 18, 19, 20, 20}},
+        SJumpCase{"Boots", JUMP_BOOTS, {20, 19, 18, 17, 16, 16, 16, 16, 17, 18, 19, 20, 20}}),
+    [](const ::testing::TestParamInfo<SJumpCase>& i) { return std::string(i.param.szName); });
+
+TEST_F(GameTest, CeilingStopsTheJumpWithDust) {
+    SLevelFile lvl = StandardLevel();
+    lvl.Wall(10, 18);  // right above the head
+    lvl.Save("l0.lvl");
+    // Late enough that a puff from the hero's arrival at the level start has gone.
+    Play(9, Tap(6, SDLK_RCTRL));
+    EXPECT_EQ(1, After(7).hero_mode);
+    EXPECT_EQ(0, After(8).hero_mode);
+    EXPECT_EQ(20, After(8).y);
+    EXPECT_EQ(1, After(8).hero_picoffs);
+    EXPECT_EQ(0, After(7).nThings);
+    EXPECT_EQ(1, After(8).nThings) << "the dust puff";
+}
+
+TEST_F(GameTest, LandingAddsOneDustPuff) {
+    int nDustAtLanding = -1, nDustBefore = -1;
+    Play(14, Tap(3, SDLK_RCTRL), [&](int n) {
+        // The jump ends after update 12, the hero falls in 13 and stands in 14.
+        if (n == 13) nDustBefore = CountThings(TYPE_DUST);
+        if (n == 14) nDustAtLanding = CountThings(TYPE_DUST);
+    });
+    EXPECT_EQ(20, After(13).y);
+    EXPECT_EQ(0, nDustBefore);
+    EXPECT_EQ(1, nDustAtLanding);
+}
+
+TEST_F(GameTest, WalkingOffALedgeFallsFromTheSameTick) {
+    SLevelFile lvl = StandardLevel();
+    for (int cx = 11; cx < 30; ++cx) lvl.Fg(cx, 21, 0, 0);   // a pit right of the start
+    for (int cx = 11; cx < 30; ++cx) lvl.Wall(cx, 25);
+    lvl.Save("l0.lvl");
+    Play(9, {{3, 5, SDLK_RIGHT, true}, {4, 5, SDLK_RIGHT, false}});
+    // Update 4 steps to half over the pit (still on the ledge), update 5 steps off it.
+    EXPECT_EQ(20, After(4).y);
+    EXPECT_EQ(21, After(5).y);
+    EXPECT_EQ(22, After(6).y);
+    EXPECT_EQ(24, After(8).y);
+    EXPECT_EQ(24, After(9).y);
+}
+
+// ---- Firing -----------------------------------------------------------------------------------
+
+// Updates in which a shot left: a hero bullet that has not moved yet sits at the firing spot.
+std::vector<int> ShotTicks(const std::vector<std::vector<int>>& anBulletXs, int nFireX) {
+    std::vector<int> out;
+    for (size_t i = 0; i < anBulletXs.size(); ++i)
+        for (int bx : anBulletXs[i])
+            if (bx == nFireX) out.push_back((int)i + 1);
+    return out;
+}
+
+struct SFireCase {
+    int nFirepower;
+    int nMaxInFlight;
+};
+
+void PrintTo(const SFireCase& c, std::ostream* os) { *os << "firepower " << c.nFirepower; }
+
+class GameFire : public GameTest, public ::testing::WithParamInterface<SFireCase> {};
+
+TEST_P(GameFire, HeldShootIsLimitedByFirepowerAndDelay) {
+    const SFireCase& c = GetParam();
+    std::vector<std::vector<int>> anXs;
+    int nFireX = 0;
+    Play(40, {{2, 5, SDLK_BACKSPACE, true}}, [&](int n) {
+        if (n == 1) {
+            HeroSetFirepower(c.nFirepower);
+            nFireX = HeroBoxLeft() + 16;
+        }
+        std::vector<int> xs;
+        for (const CBullet* b : g_apBullets) xs.push_back(b->m_x);
+        anXs.push_back(xs);
+    });
+    const std::vector<int> shots = ShotTicks(anXs, nFireX);
+    ASSERT_GE(shots.size(), 3u);
+    EXPECT_EQ(3, shots[0]) << "the first update after the press fires";
+    int nMax = 0;
+    for (const STick& t : m_ticks) nMax = std::max(nMax, t.nHeroBullets);
+    EXPECT_EQ(c.nMaxInFlight, nMax);
+    for (size_t i = 1; i < shots.size(); ++i) {
+        EXPECT_GE(shots[i] - shots[i - 1], 4) << "never sooner than 4 updates";
+        if (c.nFirepower == 1)  // the new shot leaves in the update that removed the old one
+            EXPECT_EQ(1, After(shots[i] - 1).nHeroBullets);
+        else
+            EXPECT_EQ(4, shots[i] - shots[i - 1]);
+    }
+}
+
+// A bullet leaves the view about 7 updates after it was fired, so a shot every 4
+// updates keeps two in flight when firepower allows.
+INSTANTIATE_TEST_SUITE_P(Firepower, GameFire,
+                         ::testing::Values(SFireCase{1, 1}, SFireCase{5, 2}, SFireCase{2, 2}),
+                         [](const ::testing::TestParamInfo<SFireCase>& i) {
+                             return "Firepower" + std::to_string(i.param.nFirepower);
+                         });
+
+TEST_F(GameTest, BulletAtAWallExplodesInTheTickItIsFired) {
+    SLevelFile lvl = StandardLevel();
+    lvl.Wall(11, 19);  // the cell the shot starts in
+    lvl.Save("l0.lvl");
+    int nExplosions = -1;
+    Play(4, {{2, 5, SDLK_BACKSPACE, true}, {2, 10, SDLK_BACKSPACE, false}}, [&](int n) {
+        if (n != 3) return;
+        nExplosions = 0;
+        for (CThing* p : g_apThings) nExplosions += dynamic_cast<CExplosion*>(p) != nullptr;
+    });
+    EXPECT_EQ(0, After(3).nBullets);
+    EXPECT_EQ(1, nExplosions);
+}
+
+// ---- Debug and cheat keys -------------------------------------------------------------------
+
+struct SKeyCase {
+    const char* szName;
+    std::vector<SScripted> script;
+    int nHealthLost;
+    bool bDebugOn;
+};
+
+void PrintTo(const SKeyCase& c, std::ostream* os) { *os << c.szName; }
+
+class GameDebugKeys : public GameTest, public ::testing::WithParamInterface<SKeyCase> {};
+
+TEST_P(GameDebugKeys, ActOncePerPress) {
+    const SKeyCase& c = GetParam();
+    Play(14, c.script);
+    EXPECT_EQ(10 - c.nHealthLost, After(14).nHealth);
+    EXPECT_EQ(c.bDebugOn, bShowDebugInfo);
+}
+
+std::vector<SScripted> Join(std::vector<std::vector<SScripted>> parts) {
+    std::vector<SScripted> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HAndD, GameDebugKeys,
+    ::testing::Values(SKeyCase{"HTap", Tap(3, SDLK_h), 1, false},
+                      SKeyCase{"HHeld", {{3, 5, SDLK_h, true}, {9, 5, SDLK_h, false}}, 1, false},
+                      SKeyCase{"HTwice", Join({Tap(3, SDLK_h), Tap(6, SDLK_h)}), 2, false},
+                      SKeyCase{"DTap", Tap(3, SDLK_d), 0, true},
+                      SKeyCase{"DHeld", {{3, 5, SDLK_d, true}, {9, 5, SDLK_d, false}}, 0, true},
+                      SKeyCase{"DTwice", Join({Tap(3, SDLK_d), Tap(6, SDLK_d)}), 0, false}),
+    [](const ::testing::TestParamInfo<SKeyCase>& i) { return std::string(i.param.szName); });
+
+std::vector<SScripted> Cheat(int nAfterTick, SDLKey key) {
+    return {{nAfterTick, 2, SDLK_BACKSPACE, true}, {nAfterTick, 4, key, true},
+            {nAfterTick, 8, key, false}, {nAfterTick, 10, SDLK_BACKSPACE, false}};
+}
+
+TEST_F(GameTest, GodModeCheatShowsItsMessageAndIgnoresDeath) {
+    std::vector<SScripted> script = Cheat(3, SDLK_g);
+    for (int k = 0; k < 10; ++k) {  // ten points of damage, after the message has gone
+        std::vector<SScripted> t = Tap(110 + 2 * k, SDLK_h);
+        script.insert(script.end(), t.begin(), t.end());
+    }
+    bool bTextOnLastTick = false, bTextAfter = true;
+    Play(132, script, [&](int n) {
+        // The message sits on the back buffer until the next view copy covers it.
+        if (n == 100) bTextOnLastTick = IsGlyph(ReadPixel(pVisBack, 48, 160), 'C');
+        if (n == 101) bTextAfter = IsGlyph(ReadPixel(pVisBack, 48, 160), 'C');
+    });
+    EXPECT_TRUE(g_bGodMode);
+    // Set to 96 before update 4: drawn on updates 4 to 100, 97 in all.
+    EXPECT_EQ(95, After(4).nMessageCount);
+    EXPECT_EQ(0, After(99).nMessageCount);
+    EXPECT_EQ(-1, After(100).nMessageCount);
+    EXPECT_TRUE(bTextOnLastTick);
+    EXPECT_FALSE(bTextAfter);
+
+    EXPECT_EQ(10, After(132).nHealth);
+    EXPECT_EQ(After(100).nGeneration, After(132).nGeneration) << "no restart";
+    EXPECT_EQ("GODMODE: Death ignored", g_sGameMessage);
+}
+
+TEST_F(GameTest, HealthCheatRestoresHealthAndFirepowerOnce) {
+    std::vector<int> anKeys;
+    Play(12, Join({Tap(2, SDLK_h), Tap(3, SDLK_h), Cheat(5, SDLK_PAGEDOWN)}), [&](int) {
+        anKeys.push_back(InvGetSize());
+    });
+    EXPECT_EQ(8, After(5).nHealth);
+    EXPECT_EQ(10, After(6).nHealth);
+    EXPECT_EQ(5, After(6).nFirepower);
+    EXPECT_EQ("CHEAT: HEALTH+KEYS+FIREPOWER", g_sGameMessage);
+    // However often the cheat acted while held, each key number is given at most once.
+    EXPECT_LE(anKeys.back(), 4);
+    EXPECT_EQ(anKeys[5], anKeys.back());
+}
+
+TEST_F(GameTest, BootsCheatAndFixedJumpKeys) {
+    // Backspace + P: boots; P on its own is a jump key, and so is the left Ctrl.
+    Play(30, Join({Cheat(3, SDLK_p), Tap(20, SDLK_LCTRL)}));
+    EXPECT_EQ(&jumpBoots, pJumpInfo);
+    EXPECT_EQ(1, After(4).hero_mode) << "P also jumps";
+    EXPECT_EQ(1, After(21).hero_mode) << "left Ctrl jumps";
+}
+
+// ---- Menu and other events ------------------------------------------------------------------
+
+struct SMenuCase {
+    const char* szName;
+    int nDowns;        // Down presses before Enter; -1: leave with Escape
+    bool bEnds;        // the game ends after the pass in which the menu ran
+};
+
+void PrintTo(const SMenuCase& c, std::ostream* os) { *os << c.szName; }
+
+class GameMenu : public GameTest, public ::testing::WithParamInterface<SMenuCase> {};
+
+TEST_P(GameMenu, EscapeOpensTheMenuAndAbortEndsTheGame) {
+    const SMenuCase& c = GetParam();
+    std::vector<SScripted> script = Tap(3, SDLK_ESCAPE);
+    unsigned int t = 100;
+    for (int i = 0; i < c.nDowns; ++i, t += 60) {
+        script.push_back({3, t, SDLK_DOWN, true});
+        script.push_back({3, t + 30, SDLK_DOWN, false});
+    }
+    const SDLKey close = c.nDowns < 0 ? SDLK_ESCAPE : SDLK_RETURN;
+    script.push_back({3, t, close, true});
+    script.push_back({3, t + 30, close, false});
+    int nScoreSeen = 0;
+    const int nScore = Play(10, script, [&](int n) {
+        if (n == 2) SetScore(1234);
+        nScoreSeen = g_nScore;
+    });
+    // The pass that ran the menu still makes its update.
+    EXPECT_EQ(c.bEnds ? 4u : 10u, m_ticks.size());
+    EXPECT_GT(After(4).nMs - After(3).nMs, 90u) << "the game stood still in the menu";
+    EXPECT_EQ(nScoreSeen, nScore);
+    EXPECT_EQ(1234, nScore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, GameMenu,
+                         ::testing::Values(SMenuCase{"Continue", 0, false},
+                                           SMenuCase{"SaveDoesNothingYet", 1, false},
+                                           SMenuCase{"RestoreDoesNothingYet", 2, false},
+                                           SMenuCase{"Abort", 3, true},
+                                           SMenuCase{"Escape", -1, false}),
+                         [](const ::testing::TestParamInfo<SMenuCase>& i) {
+                             return std::string(i.param.szName);
+                         });
+
+TEST_F(GameTest, OtherEventsDoNotDisturbTheLoop) {
+    Play(8, {}, [](int n) {
+        if (n != 3) return;
+        SDL_Event e;
+        SDL_memset(&e, 0, sizeof e);
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_EQ(8u, m_ticks.size());
+    EXPECT_EQ(After(3).PixelX(), After(8).PixelX());
+    EXPECT_EQ(After(3).y, After(8).y);
+}
+
+// ---- Timing ---------------------------------------------------------------------------------
+
+TEST_F(GameTest, TicksComeEighteenTimesASecond) {
+    Play(37);
+    // 36 intervals of 1/18 s: two seconds, within a millisecond of rounding per tick.
+    const unsigned int nSpan = After(37).nMs - After(1).nMs;
+    EXPECT_NEAR(2000.0, (double)nSpan, 2.0);
+    for (int n = 2; n <= 37; ++n) {
+        const unsigned int d = After(n).nMs - After(n - 1).nMs;
+        EXPECT_TRUE(d == 55 || d == 56) << "interval before update " << n << ": " << d;
+    }
+    // The frame-rate strip shows about 18 frames a second.
+    const SPixel tens = ReadPixel(pVisBack, 0, 0), point = ReadPixel(pVisBack, 16, 0);
+    EXPECT_TRUE(IsGlyph(tens, '1'));
+    EXPECT_TRUE(IsGlyph(point, '.'));
+}
+
+TEST_F(GameTest, SlowUpdatesSlowTheGameWithoutSkippingTicks) {
+    SLevelFile lvl = StandardLevel();
+    lvl.Fg(5, 20, 0, S0_THING_C);
+    lvl.Save("l0.lvl");
+    CSlowThing::s_nSlowTicks = 0;
+    std::vector<float> afLast;
+    Play(140, {{1, 5, SDLK_RIGHT, true}}, [&](int n) {
+        if (n == 3) CSlowThing::s_nSlowTicks = 10;  // updates 4 to 13 each take 100 ms
+        afLast.push_back(afTimeTaken.back());
+    });
+    for (int n = 4; n <= 13; ++n) EXPECT_NEAR(100.0f, afLast[(size_t)n - 1], 0.5f) << n;
+    for (int n = 5; n <= 14; ++n) {
+        // Behind schedule: the next update is taken after a single poll.
+        const unsigned int d = After(n).nMs - After(n - 1).nMs - (n <= 13 ? 100 : 0);
+        EXPECT_LT(d, 5u) << "update " << n << " followed at once";
+    }
+    for (int n = 15; n <= 140; ++n) {
+        const unsigned int d = After(n).nMs - After(n - 1).nMs;
+        EXPECT_GE(d, 55u) << "no catch-up burst before update " << n;
+    }
+    // One half step per update from the first one that saw the key: none skipped, none doubled.
+    for (int n = 3; n <= 60; ++n) EXPECT_EQ(8, After(n).PixelX() - After(n - 1).PixelX()) << n;
+    EXPECT_EQ((size_t)TIME_TAKEN_HISTORY, afTimeTaken.size());
+}
