@@ -25,7 +25,12 @@ public:
         m_nShots++;
         const int nResult = m_nResult;
         if (m_bSpawnOnShot) AddThing(new CTarget(m_x + 5, m_y, 0, false));
-        if (m_bEndLevelOnShot) DeleteAllThings();   // the level is gone, this thing with it
+        if (m_bEndLevelOnShot) {
+            // The level is gone, this thing with it; the next level brings a thing of
+            // its own, which may well take the memory this one had.
+            DeleteAllThings();
+            AddThing(new CTarget(7, 7, 0));
+        }
         return nResult;
     }
     int m_nResult;
@@ -213,8 +218,10 @@ TEST_F(Bullets, ShotThatEndsTheLevelTouchesNothingAfterwards) {
     const int nAlive = CTarget::s_nAlive;
     CBullet b;
     EXPECT_TRUE(CheckCollision(640, 320, 647, 327, &b));
-    EXPECT_TRUE(g_apThings.empty());
-    EXPECT_EQ(nAlive - 2, CTarget::s_nAlive);
+    // The shot's result belonged to the old level: the new level's thing is untouched.
+    ASSERT_EQ(1u, g_apThings.size());
+    EXPECT_EQ(7, g_apThings[0]->m_x);
+    EXPECT_EQ(nAlive - 1, CTarget::s_nAlive);
 }
 
 // ---- Drawing --------------------------------------------------------------------------
