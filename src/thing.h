@@ -113,7 +113,7 @@ public:
     // Draws the thing's sprite plus nFrame at its cell, offset by (dx, dy) pixels.
     void DrawSelf(int nFrame = 0, int dx = 0, int dy = 0, bool bOpaque = false) const;
 
-    // Fields in their fixed order; things of later levels read and write them freely.
+    // Fields in their fixed order; subclasses and the world update use them directly.
     bool m_bHeroInside;
     int m_nSpriteSet;
     int m_nSprite;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "effects.h"
+#include "sys_log.h"
 #include "world_fixture.h"
 
 using brektest::Canvas;
@@ -393,6 +394,32 @@ TEST_F(Things, MissingSpriteSetIsCleared) {
     parse_level();
     EXPECT_TRUE(g_apThings.empty());
     EXPECT_EQ(0, Block(32, 30)[1]);
+}
+
+TEST_F(Things, MissingSpriteSetIsLoggedOncePerLayer) {
+    std::string sLog;
+    {
+        brektest::ScratchDir dir;
+        InitLog();
+        SetFg(30, 30, 9, brektest::SPR_SPAWN);
+        SetBg(30, 30, 77, 5);
+        SetBg(31, 30, 0, brektest::SPR_WALL);
+        parse_level();
+        parse_level();      // already cleared: no second warning
+        DisposeLog(SysLog());
+        KillLog();
+        sLog = brektest::ReadFile("BrekZapmor.log");
+    }
+    int nLines = 0, nFg = 0, nBg = 0;
+    for (const std::string& s : brektest::SplitLines(sLog)) {
+        if (s.find("WARNING: INVALID SPRITESET ID FOUND") == std::string::npos) continue;
+        nLines++;
+        if (s.find("FOUND (9,4) AT (30,30,0)") != std::string::npos) nFg++;
+        if (s.find("FOUND (77,5) AT (30,30,1)") != std::string::npos) nBg++;
+    }
+    EXPECT_EQ(2, nLines) << sLog;
+    EXPECT_EQ(1, nFg);
+    EXPECT_EQ(1, nBg);
 }
 
 TEST_F(Things, SpawnFromASpriteLeavesTheLevelAlone) {
