@@ -1,0 +1,371 @@
+// mkworld: builds the levels, missions, sounds and editor macros of data/ from the
+// readable sources under assets/.
+//
+//   mkworld OUTDIR            write everything into OUTDIR (same bytes on every run)
+//   mkworld --check DATADIR   play-check every level of every mission against the sprite
+//                             attributes in DATADIR and print a map of where the hero gets
+//   -a ASSETS                 read the sources from ASSETS instead of "assets"
+#include <dirent.h>
+#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "worldcheck.h"
+#include "worldsound.h"
+#include "worldtext.h"
+
+using namespace world;
+
+namespace {
+
+std::string g_sAssets = "assets";
+
+struct SMissionLevel {
+    std::string source;  // level source name under assets/levels, without ".txt"
+    std::string backdrop, title, note;
+};
+
+struct SMissionSet {
+    int set;
+    std::string sheet, attributes;
+};
+
+struct SMissionSource {
+    std::string file;  // the mission file written under OUTDIR
+    std::string name;
+    std::vector<std::string> text;
+    std::vector<SMissionLevel> levels;
+    std::vector<SMissionSet> sets;
+};
+
+bool Fail(const std::string& where, const std::string& what) {
+    fprintf(stderr, "mkworld: %s: %s\n", where.c_str(), what.c_str());
+    return false;
+}
+
+bool MakeDirs(const std::string& path) {
+    std::string sofar;
+    for (size_t i = 0; i <= path.size(); i++) {
+        if (i == path.size() || path[i] == '/') {
+            if (!sofar.empty() && sofar != "." && mkdir(sofar.c_str(), 0755) != 0 &&
+                errno != EEXIST)
+                return Fail(sofar, "can't create the folder");
+        }
+        if (i < path.size()) sofar += path[i];
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && !MakeDirs(path.substr(0, slash))) return false;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return Fail(path, "can't create the file");
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = fclose(f) == 0 && ok;
+    if (!ok) return Fail(path, "write failed");
+    return true;
+}
+
+// Files of a folder ending in the suffix, sorted so that output order never depends on
+// the file system.
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& suffix) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(n.substr(0, n.size() - suffix.size()));
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool LoadNames(CSpriteNames& names) {
+    std::string err;
+    if (!LoadSpriteNames(g_sAssets + "/levels/SPRITES.txt", names, err)) return Fail("names", err);
+    return true;
+}
+
+// ---- sounds ----
+
+bool BuildSounds(const std::string& out) {
+    std::vector<std::string> recipes = ListFiles(g_sAssets + "/sounds", ".txt");
+    if (recipes.empty()) return Fail(g_sAssets + "/sounds", "no sound recipes");
+    for (const std::string& name : recipes) {
+        std::string path = g_sAssets + "/sounds/" + name + ".txt", text, err;
+        SRecipe recipe;
+        if (!ReadWholeFile(path, text)) return Fail(path, "can't read");
+        if (!ParseRecipe(text, recipe, err)) return Fail(path, err);
+        if (!WriteWholeFile(out + "/sounds/" + name + ".wav", WavBytes(RenderRecipe(recipe))))
+            return false;
+    }
+    return true;
+}
+
+// ---- editor macros ----
+//
+// The source draws each stamp as a small grid:
+//   legend
+//   = = plat               one sprite per character
+//   stamp Platform
+//   <=>                    rows of the stamp; a space leaves the block alone
+//   end
+// and becomes the macro file: the name, "x y set sprite" per block (row by row), "~",
+// and "$" after the last macro.
+
+bool BuildMacros(const std::string& out, const CSpriteNames& names) {
+    std::string path = g_sAssets + "/editor/stamps.txt", text, err;
+    if (!ReadWholeFile(path, text)) return Fail(path, "can't read");
+    std::vector<std::string> lines = TextLines(text);
+    std::map<char, SSpriteRef> legend;
+    std::string result;
+    size_t i = 0;
+    auto where = [&](size_t li) { return path + " line " + std::to_string(li + 1); };
+    while (i < lines.size() && IsCommentOrBlank(lines[i])) i++;
+    if (i == lines.size() || lines[i] != "legend") return Fail(where(i), "expected \"legend\"");
+    for (i++; i < lines.size() && lines[i].compare(0, 6, "stamp ") != 0; i++) {
+        if (IsCommentOrBlank(lines[i]) && !(lines[i].size() > 2 && lines[i][1] == ' ' && lines[i][2] == '='))
+            continue;
+        std::vector<std::string> w = SplitWords(lines[i]);
+        SSpriteRef r;
+        if (w.size() < 3 || w[0].size() != 1 || w[1] != "=" || !IsMapChar(w[0][0]))
+            return Fail(where(i), "expected \"c = SPRITE\"");
+        if (!ParseSpriteRef(w[2], names, r, err)) return Fail(where(i), err);
+        if (legend.count(w[0][0])) return Fail(where(i), "character defined twice");
+        legend[w[0][0]] = r;
+    }
+    int count = 0;
+    while (i < lines.size()) {
+        if (IsCommentOrBlank(lines[i])) {
+            i++;
+            continue;
+        }
+        if (lines[i].compare(0, 6, "stamp ") != 0) return Fail(where(i), "expected \"stamp NAME\"");
+        std::string name = lines[i].substr(6);
+        if (name.empty() || name == "$" || name == "~" || name.size() > 60)
+            return Fail(where(i), "a stamp needs a name of 1 to 60 characters, not \"$\" or \"~\"");
+        result += name + "\n";
+        int blocks = 0, row = 0;
+        for (i++; i < lines.size() && lines[i] != "end"; i++, row++) {
+            for (size_t x = 0; x < lines[i].size(); x++) {
+                char c = lines[i][x];
+                if (c == ' ') continue;
+                auto it = legend.find(c);
+                if (it == legend.end())
+                    return Fail(where(i), std::string("'") + c + "' is not in the legend");
+                char buf[64];
+                snprintf(buf, sizeof buf, "%d %d %d %d\n", (int)x, row, it->second.set,
+                         it->second.sprite);
+                result += buf;
+                blocks++;
+            }
+        }
+        if (i == lines.size()) return Fail(where(i), "stamp without \"end\"");
+        if (blocks == 0) return Fail(where(i), "stamp without blocks");
+        result += "~\n";
+        count++;
+        i++;
+    }
+    if (count == 0) return Fail(path, "no stamps");
+    result += "$\n";
+    return WriteWholeFile(out + "/editor/macros.txt", result);
+}
+
+// ---- levels and missions ----
+
+bool ReadLevelSource(const std::string& name, const CSpriteNames& names, SLevelText& level) {
+    std::string path = g_sAssets + "/levels/" + name + ".txt", text, err;
+    if (!ReadWholeFile(path, text)) return Fail(path, "can't read");
+    if (!ParseLevelText(text, names, level, err)) return Fail(path, err);
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// A mission source, line by line:
+//   mission FILE                      the mission file to write
+//   name TITLE                        shown in the mission menu
+//   text LINE                         one description line (any number)
+//   level SOURCE | BACKDROP | TITLE | NOTE
+//   set N SHEET ATTRIBUTES
+bool ReadMissionSource(const std::string& name, SMissionSource& m) {
+    std::string path = g_sAssets + "/missions/" + name + ".txt", text;
+    if (!ReadWholeFile(path, text)) return Fail(path, "can't read");
+    std::vector<std::string> lines = TextLines(text);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string& line = lines[i];
+        if (IsCommentOrBlank(line)) continue;
+        std::string where = path + " line " + std::to_string(i + 1);
+        size_t sp = line.find(' ');
+        std::string word = line.substr(0, sp), rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+        if (rest.find(',') != std::string::npos && word != "text")
+            return Fail(where, "commas would split the mission file's fields");
+        if (word == "mission") {
+            m.file = Trim(rest);
+        } else if (word == "name") {
+            m.name = Trim(rest);
+        } else if (word == "text") {
+            if (rest == "~") return Fail(where, "a description line of \"~\" would end the description");
+            m.text.push_back(rest);
+        } else if (word == "level") {
+            std::vector<std::string> f;
+            size_t start = 0;
+            while (true) {
+                size_t bar = rest.find('|', start);
+                f.push_back(Trim(rest.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+            if (f.size() != 4 || f[0].empty() || f[1].empty())
+                return Fail(where, "expected \"level SOURCE | BACKDROP | TITLE | NOTE\"");
+            m.levels.push_back({f[0], f[1], f[2], f[3]});
+        } else if (word == "set") {
+            std::vector<std::string> w = SplitWords(rest);
+            SMissionSet s;
+            if (w.size() != 3 || !ParseInt(w[0], 0, 255, s.set))
+                return Fail(where, "expected \"set N SHEET ATTRIBUTES\"");
+            s.sheet = w[1];
+            s.attributes = w[2];
+            m.sets.push_back(s);
+        } else {
+            return Fail(where, "unknown word \"" + word + "\"");
+        }
+    }
+    if (m.file.empty() || m.name.empty() || m.levels.empty() || m.sets.empty())
+        return Fail(path, "a mission needs \"mission\", \"name\", levels and sets");
+    return true;
+}
+
+std::string LevelFileName(const std::string& source) { return "levels/" + source + ".lvl"; }
+
+bool ReadMissionList(std::vector<SMissionSource>& missions) {
+    std::string path = g_sAssets + "/missions/LIST.txt", text;
+    if (!ReadWholeFile(path, text)) return Fail(path, "can't read");
+    for (const std::string& line : TextLines(text)) {
+        if (IsCommentOrBlank(line)) continue;
+        SMissionSource m;
+        if (!ReadMissionSource(Trim(line), m)) return false;
+        missions.push_back(m);
+    }
+    if (missions.empty()) return Fail(path, "no missions");
+    return true;
+}
+
+bool BuildMissions(const std::string& out, const CSpriteNames& names) {
+    std::vector<SMissionSource> missions;
+    if (!ReadMissionList(missions)) return false;
+    std::string list;
+    for (const SMissionSource& m : missions) {
+        list += m.file + "\n";
+        std::string file = m.name + "\n";
+        for (const std::string& t : m.text) file += t + "\n";
+        file += "~\n";
+        for (const SMissionLevel& l : m.levels) {
+            SLevelText level;
+            if (!ReadLevelSource(l.source, names, level)) return false;
+            std::vector<unsigned char> bytes = BuildLevel(level);
+            if (!WriteWholeFile(out + "/" + LevelFileName(l.source),
+                                std::string(bytes.begin(), bytes.end())))
+                return false;
+            file += LevelFileName(l.source) + "," + l.backdrop + "," + l.title + "," + l.note + "\n";
+        }
+        file += "~\n";
+        for (const SMissionSet& s : m.sets)
+            file += std::to_string(s.set) + "," + s.sheet + "," + s.attributes + "\n";
+        file += "~\n";
+        if (!WriteWholeFile(out + "/" + m.file, file)) return false;
+    }
+    return WriteWholeFile(out + "/missions.txt", list);
+}
+
+// ---- play check ----
+
+void PrintReachMap(const SLevelText& level, const SCheckResult& r) {
+    int w = level.w, h = level.h;
+    for (int y = 0; y < h; y++) {
+        std::string row = level.rows[y];
+        for (int x = 0; x < w; x++)
+            if (r.visited[y * MAP_W + x]) {
+                const SLegendEntry* e = FindLegend(level, row[x]);
+                if (e && e->fg.set == 0 && e->fg.sprite == 0) row[x] = ':';
+            }
+        printf("  %3d %s\n", y, row.c_str());
+    }
+}
+
+int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) {
+    std::vector<SMissionSource> missions;
+    if (!ReadMissionList(missions)) return 1;
+    int failures = 0;
+    for (const SMissionSource& m : missions) {
+        CSpriteTable table;
+        for (const SMissionSet& s : m.sets)
+            if (!table.LoadAttributeFile(s.set, dataDir + "/" + s.attributes)) {
+                Fail(dataDir + "/" + s.attributes, "can't read the sprite attributes");
+                failures++;
+            }
+        for (const SMissionLevel& l : m.levels) {
+            SLevelText level;
+            if (!ReadLevelSource(l.source, names, level)) {
+                failures++;
+                continue;
+            }
+            std::vector<unsigned char> bytes = BuildLevel(level);
+            CLevelChecker checker(bytes, table);
+            SCheckResult r = checker.Run();
+            printf("%s (%s): %s%s\n", l.source.c_str(), l.title.c_str(),
+                   r.Ok() ? "ok" : "PROBLEMS", r.bootsUsed ? ", needs the power boots" : "");
+            for (const std::string& p : r.problems) printf("  problem: %s\n", p.c_str());
+            for (const std::string& u : r.unreachable) printf("  out of reach: %s\n", u.c_str());
+            if (!r.Ok()) failures++;
+            if (showMaps) PrintReachMap(level, r);
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+void Usage() {
+    fprintf(stderr,
+            "usage: mkworld [-a ASSETS] OUTDIR\n"
+            "       mkworld [-a ASSETS] --check DATADIR [--maps]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, checkDir;
+    bool maps = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "-a" && i + 1 < argc)
+            g_sAssets = argv[++i];
+        else if (a == "--check" && i + 1 < argc)
+            checkDir = argv[++i];
+        else if (a == "--maps")
+            maps = true;
+        else if (!a.empty() && a[0] != '-' && out.empty())
+            out = a;
+        else {
+            Usage();
+            return 2;
+        }
+    }
+    if (out.empty() == checkDir.empty()) {
+        Usage();
+        return 2;
+    }
+    CSpriteNames names;
+    if (!LoadNames(names)) return 1;
+    if (!checkDir.empty()) return Check(checkDir, names, maps);
+    if (!MakeDirs(out)) return 1;
+    if (!BuildSounds(out) || !BuildMacros(out, names) || !BuildMissions(out, names)) return 1;
+    return 0;
+}
