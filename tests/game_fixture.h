@@ -260,6 +260,7 @@ protected:
     void StartLevelOnly() {
         if (!m_pMission) LoadMission();
         PerGameSetup();
+        GameDrawSkin();
         PerLevelSetup();
         ASSERT_NE(nullptr, g_pLevel);
     }

@@ -1,0 +1,233 @@
+// The view: backdrop, block layers with half-cell scrolling and animation, the hero's
+// sprites and blinking, overlays, and sets the mission lacks.
+#include "game_fixture.h"
+
+using namespace brektest;
+
+namespace {
+
+// Level columns 20-60 of row 12 hold a pattern of plain sprites, one per column.
+int PatternSprite(int cx) { return S0_DECOR + cx % 24; }
+
+SLevelFile PatternLevel() {
+    SLevelFile lvl = StandardLevel();
+    for (int cx = 20; cx <= 60; ++cx) lvl.Fg(cx, 12, 0, PatternSprite(cx));
+    return lvl;
+}
+
+class GameView : public GameTest {
+protected:
+    // Looks at level cell (xo + c, yo + r) well inside its square.
+    static SPixel Cell(int c, int r) {
+        return ReadPixel(pVisView, 16 + 16 * c - 8 * xo_small + 4, 16 + 16 * r + 4);
+    }
+    static void ViewAt(int nXo, int nYo, int nXoSmall) {
+        xo = nXo;
+        yo = nYo;
+        xo_small = nXoSmall;
+    }
+};
+
+struct SColumnsCase {
+    int nXoSmall;
+    int nColumns;
+};
+
+class GameViewColumns : public GameView, public ::testing::WithParamInterface<SColumnsCase> {};
+
+TEST_P(GameViewColumns, HalfCellOffsetDrawsAThirteenthColumn) {
+    const SColumnsCase& c = GetParam();
+    PatternLevel().Save("l0.lvl");
+    StartLevelOnly();
+    ViewAt(30, 10, c.nXoSmall);
+    GameDrawView();
+    for (int col = 0; col < c.nColumns; ++col)
+        EXPECT_TRUE(IsSprite(Cell(col, 2), 0, PatternSprite(30 + col))) << "column " << col;
+    // Past the last column the view surface stays clear.
+    const int nPastX = 16 + 16 * c.nColumns - 8 * c.nXoSmall + 4;
+    EXPECT_EQ(SPixel::BLACK, ReadPixel(pVisView, nPastX, 52).kind);
+    // The copy to the screen keeps to the view rectangle: half a block shows at each side.
+    EXPECT_EQ(SPixel::SKIN, ReadPixel(pVisBack, 15, 52).kind);
+    EXPECT_TRUE(IsSprite(ReadPixel(pVisBack, 16, 52), 0, PatternSprite(30)));
+    EXPECT_TRUE(IsSprite(ReadPixel(pVisBack, 207, 52), 0, PatternSprite(30 + c.nColumns - 1)));
+    EXPECT_EQ(SPixel::SKIN, ReadPixel(pVisBack, 208, 52).kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, GameViewColumns,
+                         ::testing::Values(SColumnsCase{0, 12}, SColumnsCase{1, 13}));
+
+TEST_F(GameView, ViewAtTheRightEdgeDrawsOnlyLevelColumns) {
+    SLevelFile lvl = StandardLevel();
+    for (int cx = 115; cx < LEVEL_WIDTH; ++cx) lvl.Fg(cx, 12, 0, PatternSprite(cx));
+    lvl.Save("l0.lvl");
+    StartLevelOnly();
+    ViewAt(HERO_XO_MAX, 10, 1);  // the thirteenth column would be column 128
+    GameDrawView();
+    EXPECT_TRUE(IsSprite(Cell(11, 2), 0, PatternSprite(127)));
+    EXPECT_EQ(SPixel::BLACK, Cell(12, 2).kind);
+}
+
+struct SLayerCase {
+    const char* szName;
+    bool bBackdrop;
+    int nBgSprite, nFgSprite;   // 0: empty layer
+    SPixel::EKind eKind;
+    int nSprite;
+};
+
+void PrintTo(const SLayerCase& c, std::ostream* os) { *os << c.szName; }
+
+class GameViewLayers : public GameView, public ::testing::WithParamInterface<SLayerCase> {};
+
+TEST_P(GameViewLayers, ForegroundOverBackgroundOverBackdrop) {
+    const SLayerCase& c = GetParam();
+    SLevelFile lvl = StandardLevel();
+    lvl.Bg(33, 13, 0, c.nBgSprite);
+    lvl.Fg(33, 13, 0, c.nFgSprite);
+    lvl.Save("l0.lvl");
+    LoadMission(c.bBackdrop ? "data/back.tga" : "");
+    StartLevelOnly();
+    ViewAt(30, 10, 0);
+    GameDrawView();
+    const SPixel p = Cell(3, 3);
+    EXPECT_EQ(c.eKind, p.kind);
+    if (c.eKind == SPixel::SPRITE) {
+        EXPECT_EQ(c.nSprite, p.b);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, GameViewLayers,
+    ::testing::Values(SLayerCase{"EmptyIsBlack", false, 0, 0, SPixel::BLACK, 0},
+                      SLayerCase{"EmptyShowsBackdrop", true, 0, 0, SPixel::BACKDROP, 0},
+                      SLayerCase{"BackgroundOnly", true, S0_DECOR + 3, 0, SPixel::SPRITE, S0_DECOR + 3},
+                      SLayerCase{"ForegroundOnly", false, 0, S0_DECOR + 4, SPixel::SPRITE, S0_DECOR + 4},
+                      SLayerCase{"ForegroundOnTop", true, S0_DECOR + 3, S0_DECOR + 4, SPixel::SPRITE,
+                                 S0_DECOR + 4}),
+    [](const ::testing::TestParamInfo<SLayerCase>& i) { return std::string(i.param.szName); });
+
+TEST_F(GameView, AnimatedBlockCyclesOneFramePerTick) {
+    SLevelFile lvl = StandardLevel();
+    lvl.Fg(12, 18, 0, S0_ANIMATED);
+    lvl.Fg(13, 18, 0, S0_ANIMATED_LAST);
+    lvl.Save("l0.lvl");
+    StartLevelOnly();
+    std::vector<int> anSeen, anLast;
+    for (int n = 0; n < 5; ++n) {
+        GameHeartBeat();
+        const SPixel p = Cell(12 - xo, 18 - yo);
+        anSeen.push_back(p.kind == SPixel::SPRITE ? p.b : -1);
+        const SPixel q = Cell(13 - xo, 18 - yo);
+        anLast.push_back(q.kind == SPixel::SPRITE ? q.b : -1);
+    }
+    EXPECT_EQ((std::vector<int>{41, 42, 43, 40, 41}), anSeen);
+    // Frames past the end of the set are not drawn.
+    EXPECT_EQ((std::vector<int>{127, -1, -1, 126, 127}), anLast);
+}
+
+struct SHeroCase {
+    int nDir, nFrame, nXSmall;
+};
+
+class GameViewHero : public GameView, public ::testing::WithParamInterface<SHeroCase> {};
+
+TEST_P(GameViewHero, FourSpritesByDirectionAndFrame) {
+    const SHeroCase& c = GetParam();
+    StartLevelOnly();
+    hero_dir = c.nDir;
+    hero_picoffs = c.nFrame;
+    x_small = c.nXSmall;
+    GameDrawView();
+    // The 32-pixel picture is centred on the hero's 16-pixel box, head row at the top.
+    const int hx = 16 * (x - xo) + 8 * (x_small - xo_small) + 8, hy = 16 * (y - yo);
+    const int b = (c.nDir * 4 + c.nFrame) * 4;
+    EXPECT_TRUE(IsSprite(ReadPixel(pVisView, hx + 1, hy + 1), 4, b));
+    EXPECT_TRUE(IsSprite(ReadPixel(pVisView, hx + 30, hy + 1), 4, b + 1));
+    EXPECT_TRUE(IsSprite(ReadPixel(pVisView, hx + 1, hy + 30), 4, b + 2));
+    EXPECT_TRUE(IsSprite(ReadPixel(pVisView, hx + 30, hy + 30), 4, b + 3));
+    EXPECT_FALSE(ReadPixel(pVisView, hx - 1, hy + 1).kind == SPixel::SPRITE &&
+                 ReadPixel(pVisView, hx - 1, hy + 1).a == 4);
+}
+
+// Facing right in frame 2 uses sprites 24-27.
+INSTANTIATE_TEST_SUITE_P(Frames, GameViewHero,
+                         ::testing::Values(SHeroCase{1, 2, 0}, SHeroCase{0, 0, 0}, SHeroCase{0, 3, 1},
+                                           SHeroCase{1, 0, 1}, SHeroCase{1, 3, 0}));
+
+TEST_F(GameView, HeroBlinksOnEveryThirdTickOfProtection) {
+    StartLevelOnly();
+    const int hx = 16 * (x - xo) + 8 * (x_small - xo_small) + 8, hy = 16 * (y - yo);
+    HeroSetHurting(false);
+    std::vector<int> anHiddenAt;
+    for (int n = 0; n < 18; ++n) {
+        const int nCounter = nHurtCounter;  // the value the frame is drawn with
+        GameHeartBeat();
+        const SPixel p = ReadPixel(pVisView, hx + 4, hy + 4);
+        if (!(p.kind == SPixel::SPRITE && p.a == 4)) anHiddenAt.push_back(nCounter);
+    }
+    EXPECT_EQ((std::vector<int>{15, 12, 9, 6, 3}), anHiddenAt);
+    EXPECT_EQ(0, nHurtCounter);
+}
+
+TEST_F(GameView, GodModeAndDebugOverlays) {
+    StartLevelOnly();
+    g_bGodMode = true;
+    GameDrawView();
+    EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33, 17), 'G'));
+    EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33 + 8 * 6, 17), 'E'));
+
+    bShowDebugInfo = true;
+    afTimeTaken = {10.0f, 0.0f, 3.7f};
+    CThing* pThing = new CThing;
+    pThing->SetPosition(x + 2, y);
+    AddThing(pThing);
+    GameDrawView();
+    EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33, 17), 'D'));     // "Debug info on (D)"
+    EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33, 25), '1'));     // "1 things"
+    EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33, 33), '1'));     // "1 visible"
+    EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33, 41), '['));     // "[10,20] [1 firepower]"
+    EXPECT_FALSE(IsGlyph(ReadPixel(pVisView, 33, 49), '['));    // not frozen
+    // Bars of 2 pixels per millisecond from y 170 up, beside a grey grid.
+    auto Rgb = [](int px, int py) { return ReadPixel(pVisView, px, py).rgb; };
+    EXPECT_EQ(0x00FF00u, Rgb(10, 169));
+    EXPECT_EQ(0x00FF00u, Rgb(10, 150));
+    EXPECT_NE(0x00FF00u, Rgb(10, 149));
+    EXPECT_NE(0x00FF00u, Rgb(11, 169));
+    EXPECT_EQ(0x00FF00u, Rgb(12, 163));
+    EXPECT_NE(0x00FF00u, Rgb(12, 162));
+    EXPECT_EQ(0x969696u, Rgb(100, 170));
+    EXPECT_EQ(0x969696u, Rgb(137, 70));
+    // The thing's visible box is outlined in red, twice.
+    const int tx = 16 * (pThing->m_x - xo) - 8 * xo_small + 16, ty = 16 * (pThing->m_y - yo) + 16;
+    EXPECT_EQ(0xFF0000u, Rgb(tx, ty + 8));
+    EXPECT_EQ(0xFF0000u, Rgb(tx + 1, ty + 8));
+    EXPECT_EQ(0xFF0000u, Rgb(tx + 15, ty + 8));
+    HeroFreeze(3);
+    GameDrawView();
+    EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33, 49), '['));     // "[FROZEN]"
+}
+
+// ---- Sprite sets the mission lacks ---------------------------------------------------
+
+TEST_F(GameView, MissingHeroAndEffectSetsDrawNothing) {
+    m_anSets = {0};
+    StartLevelOnly();
+    // Blocks naming a set that does not exist or a sprite past the set's end.
+    g_pLevel[((y * LEVEL_WIDTH) + x + 1) * 4 + 0] = 9;
+    g_pLevel[((y * LEVEL_WIDTH) + x + 1) * 4 + 1] = 3;
+    g_pLevel[((y * LEVEL_WIDTH) + x + 2) * 4 + 2] = 0;
+    g_pLevel[((y * LEVEL_WIDTH) + x + 2) * 4 + 3] = 200;
+    key_shoot = 1;
+    for (int n = 0; n < 6; ++n) {
+        key_right = 1;
+        GameHeartBeat();   // walks over both blocks, fires, draws bullets and dust
+    }
+    GameDrawFirepower();
+    EXPECT_EQ(1, CountHeroBullets());
+    const int hx = 16 * (x - xo) + 8 * (x_small - xo_small) + 8, hy = 16 * (y - yo);
+    EXPECT_EQ(SPixel::BLACK, ReadPixel(pVisView, hx + 4, hy + 4).kind) << "no hero sprites";
+    EXPECT_EQ(SPixel::SKIN, ReadPixel(pVisBack, 228, 100).kind) << "no firepower icon";
+    EXPECT_EQ(13, x) << "neither block is a wall";
+}
+
+}  // namespace
