@@ -245,7 +245,8 @@ void DoPerLevelSetup() {
         pLevel = g_pCurMission->GetLevel(g_nLevel);
     const char* szFile = (pLevel && pLevel->GetFilename()) ? pLevel->GetFilename() : "";
     SYS_DEBUG("PerLevelSetup(): level_load( %s )\n", szFile);
-    g_pLevel = pLevel ? level_load(0, szFile) : nullptr;
+    // An empty name would open the data directory itself.
+    g_pLevel = (pLevel && szFile[0]) ? level_load(0, szFile) : nullptr;
     if (!g_pLevel) {
         SYS_DEBUG("PerLevelSetup(): error loading level %s.\n", szFile);
         LevelLoadFailed(szFile);
