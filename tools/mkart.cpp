@@ -23,12 +23,14 @@
 namespace {
 
 std::string g_sAssets = "assets";
+std::string g_sContext;   // the source line being worked on, for error messages
 
 [[noreturn]] void Fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Fail(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     fputs("mkart: ", stderr);
+    if (!g_sContext.empty()) fprintf(stderr, "%s: ", g_sContext.c_str());
     vfprintf(stderr, fmt, ap);
     fputc('\n', stderr);
     va_end(ap);
@@ -334,6 +336,7 @@ void ReadFontFile(const std::string& path, SFontSource& src) {
     while (i < lines.size()) {
         if (IsComment(lines[i])) { ++i; continue; }
         std::string where = path + ":" + std::to_string(i + 1);
+        g_sContext.clear();
         std::vector<std::string> head = Words(lines[i]);
         const std::string kind = head[0];
         if (kind != "chars:" && kind != "small:" && kind != "paint:")
@@ -749,6 +752,7 @@ void ReadArt(const std::string& path, SSpriteSet& set) {
     while (i < lines.size()) {
         if (IsComment(lines[i])) { ++i; continue; }
         std::string where = path + ":" + std::to_string(i + 1);
+        g_sContext = where;   // generators fail without knowing the line
         std::string line = lines[i++];
         if (line.compare(0, 8, "scratch ") == 0) {
             // Working pieces: usable as sources, wiped when the file is done.
@@ -798,6 +802,7 @@ void ReadArt(const std::string& path, SSpriteSet& set) {
         }
         StorePic(set, a, where);
     }
+    g_sContext.clear();
     for (int n : scratch) {
         if (n < 0 || n > 127) Fail("%s: scratch sprite %d out of range", path.c_str(), n);
         if (set.attr[n].defined) Fail("%s: scratch sprite %d has attributes", path.c_str(), n);
@@ -823,7 +828,8 @@ std::vector<SSpriteSet> LoadSpriteSets() {
         ReadArt(dir + "/" + names[k] + ".art", sets[k]);
         for (int n = 0; n < 128; ++n)
             if (sets[k].attr[n].defined && !sets[k].drawn[n] && n != 0)
-                Fail("%s: sprite %d (%s) has attributes but no picture", names[k].c_str(), n, sets[k].attr[n].name.c_str());
+                Fail("%s/%s.attr: sprite %d (%s) has attributes but no picture", dir.c_str(), names[k].c_str(), n,
+                     sets[k].attr[n].name.c_str());
     }
     std::sort(sets.begin(), sets.end(), [](const SSpriteSet& a, const SSpriteSet& b) { return a.number < b.number; });
     for (size_t k = 1; k < sets.size(); ++k)
@@ -1435,6 +1441,7 @@ CPic BuildPicture(const std::string& path, const SArt& art) {
     CPic p;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string where = path + ":" + std::to_string(i + 1);
+        g_sContext = where;
         std::vector<std::string> w = LayoutWords(lines[i], where);
         if (w.empty()) continue;
         const std::string& cmd = w[0];
@@ -1502,6 +1509,7 @@ CPic BuildPicture(const std::string& path, const SArt& art) {
             Fail("%s: unknown command '%s'", where.c_str(), cmd.c_str());
         }
     }
+    g_sContext.clear();
     if (p.W() == 0) Fail("%s: empty picture", path.c_str());
     return p;
 }
