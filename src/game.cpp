@@ -200,6 +200,8 @@ void LevelLoadFailed(const char* szFile) {
         char szLine[64];
         vxgSetColorFore(pVisBack, vxColor(0, 0, 129));
         vxgDrawBox(pVisBack, 16, 72, 288, 56);
+        vxgSetColorFore(pVisBack, vxColor(230, 230, 230));
+        vxgDrawRectangle(pVisBack, 16, 72, 288, 56);
         DrawText(pVisBack, 24, 80, "Cannot load the level file");
         snprintf(szLine, sizeof szLine, "%.34s", szFile ? szFile : "");
         DrawText(pVisBack, 24, 96, szLine);
