@@ -131,7 +131,11 @@ private:
 // Small deterministic random source (xorshift32).
 class CRandom {
 public:
-    explicit CRandom(uint32_t seed) : m_s(seed ? seed : 1) {}
+    // Small seeds start xorshift off poorly: spread the seed and skip the first values.
+    explicit CRandom(uint32_t seed) : m_s((seed * 2654435761u) ^ 0x9e3779b9u) {
+        if (!m_s) m_s = 1;
+        for (int i = 0; i < 8; ++i) Next();
+    }
     uint32_t Next() {
         m_s ^= m_s << 13;
         m_s ^= m_s >> 17;
@@ -1579,7 +1583,7 @@ CPic PreviewSheet(const CPic& sheet, const SFont& font, int scale) {
 }
 
 CPic ContactSheet(const std::vector<std::pair<std::string, CPic>>& pics, const SArt& art) {
-    const int margin = 8, width = 1040;
+    const int margin = 8, width = 1048;
     // First pass measures, second draws.
     CPic sheet;
     for (int pass = 0; pass < 2; ++pass) {
