@@ -507,7 +507,7 @@ TEST(LevelText, CellsBeyondTheMapTakeTheFill) {
 
 // A sprite set made for the checker: 1 wall, 2 hero start, 3 exit, 4 red key, 5 red door,
 // 6 red switch, 7 boots, 8 lift, 9 teleporter 1, 10 conveyor carrying right, 11 soft
-// block, 12 box holding the red key, 13 coin.
+// block, 12 box holding the red key, 13 coin, 14 a ledge (solid).
 world::CSpriteTable RoomSprites() {
     world::CSpriteTable t;
     t.SetPresent(0);
@@ -531,13 +531,14 @@ world::CSpriteTable RoomSprites() {
     t.At(0, 12).extras[10] = 0;
     t.At(0, 12).extras[11] = 4;
     set(13, world::T_PICKUP, 0, 0);
+    set(14, 0, world::FLAG_SOLID, 0);
     return t;
 }
 
 world::SCheckResult CheckRoom(const std::vector<std::string>& rows) {
     std::string text =
         "legend\n# = 0:1 -\n. = - -\n@ = 0:2 -\nE = 0:3 -\nk = 0:4 -\nD = 0:5 -\ns = 0:6 -\n"
-        "b = 0:7 -\nL = 0:8 -\nT = 0:9 -\n> = 0:10 -\nx = 0:11 -\nK = 0:12 -\no = 0:13 -\n";
+        "b = 0:7 -\nL = 0:8 -\nT = 0:9 -\n> = 0:10 -\nx = 0:11 -\nK = 0:12 -\no = 0:13 -\n= = 0:14 -\n";
     text += "map " + std::to_string(rows[0].size()) + " " + std::to_string(rows.size()) + " fill #\n";
     for (const std::string& r : rows) text += r + "\n";
     text += "end\n";
@@ -623,6 +624,30 @@ TEST(PlayCheck, StartsExitsBorderAndStrayPickups) {
     EXPECT_TRUE(walled.exitReached);
     ASSERT_EQ(1u, walled.unreachable.size());
     EXPECT_NE(std::string::npos, walled.unreachable[0].find("(6, 2)"));
+}
+
+TEST(PlayCheck, APitWithNoWayBackOutIsADeadEnd) {
+    // a pit three blocks deep can be jumped out of; four blocks deep it traps the hero
+    world::SCheckResult shallow = CheckRoom(
+        {"#########", "#.......#", "#.......#", "#.......#", "#.@...E.#", "###.#####", "###.#####",
+         "###.#####", "#########"});
+    EXPECT_TRUE(shallow.Ok());
+    EXPECT_TRUE(shallow.deadEnds.empty());
+    world::SCheckResult deep = CheckRoom(
+        {"#########", "#.......#", "#.......#", "#.......#", "#.@...E.#", "###.#####", "###.#####",
+         "###.#####", "###.#####", "#########"});
+    EXPECT_TRUE(deep.exitReached);
+    EXPECT_FALSE(deep.Ok());
+    ASSERT_FALSE(deep.deadEnds.empty());
+    EXPECT_EQ("(3, 8)", deep.deadEnds[0]);
+    // dropping past the key leaves the door shut for good
+    world::SCheckResult missedKey = CheckRoom(
+        {"###########", "#.......#.#", "#k......#.#", "#...@...#.#", "#=====..#.#", "#.......#.#",
+         "#.......#.#", "#.......#.#", "#......sD.#", "#.......DE#", "###########"});
+    EXPECT_TRUE(missedKey.exitReached);
+    EXPECT_FALSE(missedKey.Ok());
+    ASSERT_FALSE(missedKey.deadEnds.empty());
+    EXPECT_EQ("(1, 9)", missedKey.deadEnds[0]) << "the lower floor, without the key";
 }
 
 }  // namespace

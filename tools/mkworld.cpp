@@ -325,6 +325,11 @@ int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) 
                    r.Ok() ? "ok" : "PROBLEMS", r.bootsUsed ? ", needs the power boots" : "");
             for (const std::string& p : r.problems) printf("  problem: %s\n", p.c_str());
             for (const std::string& u : r.unreachable) printf("  out of reach: %s\n", u.c_str());
+            if (!r.deadEnds.empty()) {
+                printf("  dead ends at:");
+                for (const std::string& d : r.deadEnds) printf(" %s", d.c_str());
+                printf("\n");
+            }
             if (!r.Ok()) failures++;
             if (showMaps) PrintReachMap(level, r);
         }

@@ -93,6 +93,7 @@ struct SCheckResult {
     bool bootsUsed = false;           // the way found needs the power boots
     std::vector<std::string> problems;
     std::vector<std::string> unreachable;  // collectables the hero can't get to
+    std::vector<std::string> deadEnds;     // cells he can stand on but never leave for the exit
     std::vector<std::string> notes;
     std::vector<bool> visited;        // 128 x 100 cells the hero's feet reached
     bool Ok() const { return problems.empty(); }
@@ -115,6 +116,9 @@ public:
         if (r.heroStarts >= 1) Search(r);
         if (r.exits >= 1 && r.heroStarts >= 1 && !r.exitReached)
             r.problems.push_back("no way from the hero start to an exit");
+        if (r.exitReached && !r.deadEnds.empty())
+            r.problems.push_back("the hero can get stuck where no exit is in reach, first at " +
+                                 r.deadEnds[0]);
         return r;
     }
 
@@ -344,11 +348,25 @@ private:
 
     void Search(SCheckResult& r) {
         std::map<int, std::vector<bool>> seen;  // item state -> physical states visited
+        std::map<int, unsigned> maskIndex;      // item state -> its block of node numbers
         std::deque<std::pair<int, int>> queue;
+        // every move found, as (from, to) node numbers, for the backward search
+        std::vector<std::pair<unsigned, unsigned>> edges;
+        std::vector<unsigned> exitNodes;
+        unsigned from = 0;
+        auto node = [&](int items, int code) {
+            auto it = maskIndex.find(items);
+            if (it == maskIndex.end()) it = maskIndex.emplace(items, (unsigned)maskIndex.size()).first;
+            return it->second * (unsigned)NPHYS + (unsigned)code;
+        };
+        bool first = true;
         auto push = [&](int items, const SHero& h) {
             std::vector<bool>& s = seen[items];
             if (s.empty()) s.assign(NPHYS, false);
             int c = Encode(h);
+            unsigned to = node(items, c);
+            if (!first) edges.push_back({from, to});
+            first = false;
             if (s[c]) return;
             s[c] = true;
             queue.push_back({items, c});
@@ -361,6 +379,7 @@ private:
         while (!queue.empty()) {
             int items = queue.front().first;
             SHero h = Decode(queue.front().second);
+            from = node(items, queue.front().second);
             queue.pop_front();
             auto wit = worlds.find(items);
             if (wit == worlds.end()) wit = worlds.emplace(items, MakeWorld(items)).first;
@@ -389,6 +408,7 @@ private:
             if (h.mode == 0) {
                 for (const SThingSeed& t : m_things) {
                     if (t.type == T_EXIT && Inside(h, t.x, t.y, 0, -16, 31, 15)) {
+                        exitNodes.push_back(from);
                         r.exitReached = true;
                         if (!(items & BOOTS_BIT)) exitWithoutBoots = true;
                     }
@@ -412,6 +432,7 @@ private:
             }
         }
         r.bootsUsed = r.exitReached && !exitWithoutBoots;
+        if (r.exitReached) FindDeadEnds(r, maskIndex, edges, exitNodes);
         // collectables nowhere in reach
         SWorld open = MakeWorld(0xFFFFF);
         for (const SThingSeed& t : m_things) {
@@ -438,6 +459,54 @@ private:
                 r.problems.push_back("teleporter at (" + std::to_string(t.x) + ", " +
                                      std::to_string(t.y) + ") has no partner");
         r.notes.push_back(std::to_string(seen.size()) + " item states searched");
+    }
+
+    // Walks the moves backwards from the exits; a state that no walk reaches can't lead to
+    // an exit any more. Reports the cells where the hero stands in such states.
+    void FindDeadEnds(SCheckResult& r, const std::map<int, unsigned>& maskIndex,
+                      std::vector<std::pair<unsigned, unsigned>>& edges,
+                      const std::vector<unsigned>& exitNodes) const {
+        size_t nodes = maskIndex.size() * (size_t)NPHYS;
+        std::vector<unsigned> start(nodes + 1, 0);
+        for (auto& e : edges) start[e.second + 1]++;
+        for (size_t i = 0; i < nodes; i++) start[i + 1] += start[i];
+        std::vector<unsigned> preds(edges.size());
+        std::vector<unsigned> fill(start.begin(), start.end() - 1);
+        std::vector<bool> known(nodes, false);  // states that took part in the search
+        for (auto& e : edges) {
+            preds[fill[e.second]++] = e.first;
+            known[e.first] = known[e.second] = true;
+        }
+        std::vector<bool> good(nodes, false);
+        std::vector<unsigned> stack(exitNodes.begin(), exitNodes.end());
+        for (unsigned n : exitNodes) good[n] = true;
+        while (!stack.empty()) {
+            unsigned n = stack.back();
+            stack.pop_back();
+            for (unsigned i = start[n]; i < start[n + 1]; i++)
+                if (!good[preds[i]]) {
+                    good[preds[i]] = true;
+                    stack.push_back(preds[i]);
+                }
+        }
+        std::vector<int> masks(maskIndex.size());
+        for (auto& kv : maskIndex) masks[kv.second] = kv.first;
+        std::map<int, SWorld> worlds;
+        std::vector<bool> reported(MAP_W * MAP_H, false);
+        for (size_t n = 0; n < nodes; n++) {
+            if (!known[n] || good[n]) continue;
+            SHero h = Decode((int)(n % NPHYS));
+            if (h.mode != 0 || reported[h.y * MAP_W + h.x]) continue;
+            int items = masks[n / NPHYS];
+            auto wit = worlds.find(items);
+            if (wit == worlds.end()) wit = worlds.emplace(items, MakeWorld(items)).first;
+            bool standing = Solid(wit->second, h.x, h.y + 1) || Solid(wit->second, h.x + h.xs, h.y + 1);
+            if (!standing) continue;
+            reported[h.y * MAP_W + h.x] = true;
+            r.deadEnds.push_back("(" + std::to_string(h.x) + ", " + std::to_string(h.y) + ")");
+        }
+        edges.clear();
+        edges.shrink_to_fit();
     }
 
     // The teleporter a teleporter leads to: the first other one with its id, in scan order.
