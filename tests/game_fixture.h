@@ -199,7 +199,12 @@ protected:
                                  {S0_ANIMATED_LAST, 0, SPRITE_FLAG_ANIMATED, 0},
                                  {S0_THING_A, THING_A_TYPE, 0, 0},
                                  {S0_THING_B, THING_B_TYPE, 0, 0},
-                                 {S0_THING_C, THING_C_TYPE, 0, 0}}));
+                                 {S0_THING_C, THING_C_TYPE, 0, 0},
+                                 // The door keys 1-4 that the health cheat hands out.
+                                 {117, TYPE_KEY, 0, 1},
+                                 {118, TYPE_KEY, 0, 2},
+                                 {119, TYPE_KEY, 0, 3},
+                                 {120, TYPE_KEY, 0, 4}}));
         WriteFile("data/set4.dat", AttributeFile({}));
         WriteFile("data/set5.dat", AttributeFile({}));
         for (int i = 0; i < m_nLevels; ++i) StandardLevel().Save("l" + std::to_string(i) + ".lvl");

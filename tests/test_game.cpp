@@ -292,18 +292,52 @@ TEST_F(GameTest, GodModeCheatShowsItsMessageAndIgnoresDeath) {
     EXPECT_EQ("GODMODE: Death ignored", g_sGameMessage);
 }
 
-TEST_F(GameTest, HealthCheatRestoresHealthAndFirepowerOnce) {
-    std::vector<int> anKeys;
-    Play(12, Join({Tap(2, SDLK_h), Tap(3, SDLK_h), Cheat(5, SDLK_PAGEDOWN)}), [&](int) {
-        anKeys.push_back(InvGetSize());
+// Door keys in the inventory, by the id of their sprite.
+std::vector<int> InventoryKeyIds() {
+    std::vector<int> ids;
+    for (int i = 0; i < InvGetSize(); ++i)
+        if (InvGetItem(i)->GetTypeID() == TYPE_KEY) ids.push_back(InvGetItem(i)->m_nSprite - 116);
+    return ids;
+}
+
+TEST_F(GameTest, HealthCheatGivesMissingKeysOnce) {
+    const bool bKeys = g_ThingFactory.IsRegistered(TYPE_KEY);
+    std::vector<std::vector<int>> aIds;
+    // Held across several polls: the cheat acts at each, but adds no second copy.
+    std::vector<SScripted> script = Join({Tap(2, SDLK_h), Tap(3, SDLK_h), Cheat(5, SDLK_PAGEDOWN),
+                                          {{8, 2, SDLK_BACKSPACE, true}, {8, 4, SDLK_PAGEDOWN, true},
+                                           {10, 8, SDLK_PAGEDOWN, false}, {10, 10, SDLK_BACKSPACE, false}}});
+    Play(12, script, [&](int n) {
+        if (n == 1 && bKeys) {
+            CThing* pKey = g_ThingFactory.Allocate(TYPE_KEY);  // key 3 is carried already
+            pKey->SetSprite(0, 119);
+            pKey->Initialize(0, 119);
+            ASSERT_TRUE(InvAdd(pKey));
+        }
+        aIds.push_back(InventoryKeyIds());
     });
     EXPECT_EQ(8, After(5).nHealth);
     EXPECT_EQ(10, After(6).nHealth);
     EXPECT_EQ(5, After(6).nFirepower);
     EXPECT_EQ("CHEAT: HEALTH+KEYS+FIREPOWER", g_sGameMessage);
-    // However often the cheat acted while held, each key number is given at most once.
-    EXPECT_LE(anKeys.back(), 4);
-    EXPECT_EQ(anKeys[5], anKeys.back());
+    const std::vector<int> want = bKeys ? std::vector<int>{3, 1, 2, 4} : std::vector<int>{};
+    EXPECT_EQ(want, aIds[6 - 1]);
+    EXPECT_EQ(want, aIds[12 - 1]);
+}
+
+TEST_F(GameTest, HealthCheatWithAFullInventoryAddsNothing) {
+    int nItems = -1;
+    std::vector<int> ids = {-1};
+    Play(8, Cheat(4, SDLK_PAGEDOWN), [&](int n) {
+        if (n == 1) {
+            for (int i = 0; i < INV_MAX_ITEMS; ++i) ASSERT_TRUE(InvAdd(new CThing));
+        }
+        nItems = InvGetSize();
+        ids = InventoryKeyIds();
+    });
+    EXPECT_EQ(INV_MAX_ITEMS, nItems);
+    EXPECT_TRUE(ids.empty());  // the refused keys were deleted again (the leak check sees it)
+    EXPECT_EQ(5, After(8).nFirepower);
 }
 
 TEST_F(GameTest, BootsCheatAndFixedJumpKeys) {
