@@ -4,6 +4,9 @@
 //   mkworld OUTDIR            write everything into OUTDIR (same bytes on every run)
 //   mkworld --check DATADIR   play-check every level of every mission against the sprite
 //                             attributes in DATADIR and print a map of where the hero gets
+//   mkworld --preview LEVEL DATADIR OUT.tga
+//                             draw the level source assets/levels/LEVEL.txt with the
+//                             sheets and backdrop in DATADIR, 16 pixels a block
 //   -a ASSETS                 read the sources from ASSETS instead of "assets"
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "vximage.h"
 #include "worldcheck.h"
 #include "worldsound.h"
 #include "worldtext.h"
@@ -321,8 +325,9 @@ int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) 
             std::vector<unsigned char> bytes = BuildLevel(level);
             CLevelChecker checker(bytes, table);
             SCheckResult r = checker.Run();
-            printf("%s (%s): %s%s\n", l.source.c_str(), l.title.c_str(),
-                   r.Ok() ? "ok" : "PROBLEMS", r.bootsUsed ? ", needs the power boots" : "");
+            bool ok = r.Ok() && r.unreachable.empty();
+            printf("%s (%s): %s%s\n", l.source.c_str(), l.title.c_str(), ok ? "ok" : "PROBLEMS",
+                   r.bootsUsed ? ", needs the power boots" : "");
             for (const std::string& p : r.problems) printf("  problem: %s\n", p.c_str());
             for (const std::string& u : r.unreachable) printf("  out of reach: %s\n", u.c_str());
             if (!r.deadEnds.empty()) {
@@ -330,23 +335,95 @@ int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) 
                 for (const std::string& d : r.deadEnds) printf(" %s", d.c_str());
                 printf("\n");
             }
-            if (!r.Ok()) failures++;
+            if (!ok) failures++;
             if (showMaps) PrintReachMap(level, r);
         }
     }
     return failures == 0 ? 0 : 1;
 }
 
+// A picture of the whole drawn map: the backdrop repeated behind, then each block's
+// background and foreground sprite, blended by their alpha.
+int Preview(const std::string& levelName, const std::string& dataDir, const std::string& outPath,
+            const CSpriteNames& names) {
+    std::vector<SMissionSource> missions;
+    if (!ReadMissionList(missions)) return 1;
+    const SMissionSource* mission = nullptr;
+    const SMissionLevel* entry = nullptr;
+    for (const SMissionSource& m : missions)
+        for (const SMissionLevel& l : m.levels)
+            if (l.source == levelName && !mission) {
+                mission = &m;
+                entry = &l;
+            }
+    if (!mission) return Fail(levelName, "no mission plays this level") ? 0 : 1;
+    SLevelText level;
+    if (!ReadLevelSource(levelName, names, level)) return 1;
+    std::vector<unsigned char> bytes = BuildLevel(level);
+    std::vector<vxImage*> sheets(256, nullptr);
+    for (const SMissionSet& s : mission->sets) {
+        sheets[s.set] = new vxImage();
+        if (sheets[s.set]->Load((dataDir + "/" + s.sheet).c_str()) != 0)
+            fprintf(stderr, "mkworld: %s/%s: can't read the sheet\n", dataDir.c_str(), s.sheet.c_str());
+    }
+    std::string backPath = entry->backdrop;
+    if (backPath.compare(0, 5, "data/") == 0) backPath = dataDir + "/" + backPath.substr(5);
+    vxImage back;
+    bool haveBack = back.Load(backPath.c_str()) == 0 && back.Width() > 0 && back.Height() > 0;
+    const int w = level.w * 16, h = level.h * 16;
+    std::vector<unsigned char> rgb((size_t)w * h * 3, 0);
+    auto blend = [&](int px, int py, const vxColor& c) {
+        unsigned char* d = &rgb[((size_t)py * w + px) * 3];
+        int a = c.a;
+        d[0] = (unsigned char)((c.r * a + d[0] * (255 - a)) / 255);
+        d[1] = (unsigned char)((c.g * a + d[1] * (255 - a)) / 255);
+        d[2] = (unsigned char)((c.b * a + d[2] * (255 - a)) / 255);
+    };
+    if (haveBack)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) blend(x, y, back.GetPixelColor(x % back.Width(), y % back.Height()));
+    for (int cy = 0; cy < level.h; cy++)
+        for (int cx = 0; cx < level.w; cx++)
+            for (int layer = 1; layer >= 0; layer--) {
+                const unsigned char* b = &bytes[(cy * MAP_W + cx) * 4 + layer * 2];
+                if ((b[0] == 0 && b[1] == 0) || !sheets[b[0]] || b[1] > 127) continue;
+                const vxImage* sheet = sheets[b[0]];
+                int sx = (b[1] % 16) * 16, sy = (b[1] / 16) * 16;
+                for (int y = 0; y < 16; y++)
+                    for (int x = 0; x < 16; x++) {
+                        vxColor c = sheet->GetPixelColor(sx + x, sy + y);
+                        if (c.a) blend(cx * 16 + x, cy * 16 + y, c);
+                    }
+            }
+    for (vxImage* i : sheets) delete i;
+    // 24-bit Targa, rows from the top
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = (char)(w & 255);
+    tga[13] = (char)(w >> 8);
+    tga[14] = (char)(h & 255);
+    tga[15] = (char)(h >> 8);
+    tga[16] = 24;
+    tga[17] = 0x20;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        tga += (char)rgb[i + 2];
+        tga += (char)rgb[i + 1];
+        tga += (char)rgb[i];
+    }
+    return WriteWholeFile(outPath, tga) ? 0 : 1;
+}
+
 void Usage() {
     fprintf(stderr,
             "usage: mkworld [-a ASSETS] OUTDIR\n"
-            "       mkworld [-a ASSETS] --check DATADIR [--maps]\n");
+            "       mkworld [-a ASSETS] --check DATADIR [--maps]\n"
+            "       mkworld [-a ASSETS] --preview LEVEL DATADIR OUT.tga\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, checkDir;
+    std::string out, checkDir, previewLevel, previewData, previewOut;
     bool maps = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -356,6 +433,11 @@ int main(int argc, char** argv) {
             checkDir = argv[++i];
         else if (a == "--maps")
             maps = true;
+        else if (a == "--preview" && i + 3 < argc) {
+            previewLevel = argv[++i];
+            previewData = argv[++i];
+            previewOut = argv[++i];
+        }
         else if (!a.empty() && a[0] != '-' && out.empty())
             out = a;
         else {
@@ -363,12 +445,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (out.empty() == checkDir.empty()) {
+    int modes = !out.empty() + !checkDir.empty() + !previewLevel.empty();
+    if (modes != 1) {
         Usage();
         return 2;
     }
     CSpriteNames names;
     if (!LoadNames(names)) return 1;
+    if (!previewLevel.empty()) return Preview(previewLevel, previewData, previewOut, names);
     if (!checkDir.empty()) return Check(checkDir, names, maps);
     if (!MakeDirs(out)) return 1;
     if (!BuildSounds(out) || !BuildMacros(out, names) || !BuildMissions(out, names)) return 1;

@@ -213,7 +213,10 @@ inline std::vector<int16_t> RenderRecipe(const SRecipe& r) {
             double s = 0;
             switch (v.wave) {
             case WAVE_SINE: s = SinCycles(phase); break;
-            case WAVE_SQUARE: s = (phase - (long long)phase) < v.duty ? 1 : -1; break;
+            case WAVE_SQUARE:
+                // shifted so that a narrow pulse has no steady offset either
+                s = ((phase - (long long)phase) < v.duty ? 1 : -1) - (2 * v.duty - 1);
+                break;
             case WAVE_TRIANGLE: {
                 double p = phase - (long long)phase;
                 s = p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
