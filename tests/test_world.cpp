@@ -376,6 +376,38 @@ TEST(Tools, MkworldRemakesDataByteForByte) {
         EXPECT_TRUE(brektest::FileExists("out/levels/" + f)) << "data/levels/" << f << " is not made";
 }
 
+// Sources that would make files the game reads wrongly are refused, and the reason named.
+TEST(Tools, MkworldRefusesSourcesTheGameWouldMisread) {
+    ScratchDir scratch;
+    ASSERT_EQ(0, Shell("cp -R " + Quote(kRepo + "/assets") + " assets"));
+    std::string mission = ReadFile("assets/missions/training.txt");
+    std::string stamps = ReadFile("assets/editor/stamps.txt");
+    ASSERT_FALSE(mission.empty());
+    struct SCase {
+        const char* file;
+        std::string text, reason;
+    } cases[] = {
+        // the mission file splits its lines at commas
+        {"assets/missions/training.txt", mission + "level training1 | data/training.tga | Walk, Jump | x\n",
+         "commas"},
+        // a description line of "~" would end the description early
+        {"assets/missions/training.txt", mission + "text ~\n", "would end the description"},
+        {"assets/missions/training.txt", mission + "level training1 | data/training.tga\n", "expected \"level"},
+        {"assets/missions/training.txt", mission + "level nosuch | data/training.tga | A | B\n", "nosuch"},
+        // a macro named "$" would end the macro file
+        {"assets/editor/stamps.txt", stamps + "stamp $\n=\nend\n", "a stamp needs a name"},
+        {"assets/editor/stamps.txt", stamps + "stamp Odd\n?\nend\n", "not in the legend"},
+    };
+    for (const SCase& c : cases) {
+        std::string old = ReadFile(c.file);
+        WriteFile(c.file, c.text);
+        EXPECT_NE(0, Shell(Quote(ToolPath("mkworld")) + " -a assets out 2>err.txt")) << c.reason;
+        EXPECT_NE(std::string::npos, ReadFile("err.txt").find(c.reason)) << ReadFile("err.txt");
+        WriteFile(c.file, old);
+    }
+    EXPECT_EQ(0, Shell(Quote(ToolPath("mkworld")) + " -a assets out")) << "the sources are fine again";
+}
+
 TEST(Tools, Lvl2txtGivesBackEveryLevelSource) {
     ScratchDir scratch;
     std::vector<std::string> levels = ListTree(kRepo + "/data/levels");

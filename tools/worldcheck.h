@@ -422,7 +422,7 @@ private:
                         if (dest) push(items, SHero{dest->x, 0, dest->y, h.dir, 0, 0});
                     }
                     if (t.type == T_LIFT && h.xs == 0 && h.x == t.x && h.y == t.y - 1)
-                        RideLift(w, t, h, items, push);
+                        RideLift(w, t, items, push);
                 }
             }
             for (int input = 0; input < 4; input++) {
@@ -519,7 +519,7 @@ private:
     // Standing on a lift and holding Up: the column rises while the head is free; at any
     // height the hero may step or jump off, with the column under him for that one tick.
     template <class Push>
-    void RideLift(const SWorld& w, const SThingSeed& lift, const SHero& h, int items, Push& push) {
+    void RideLift(const SWorld& w, const SThingSeed& lift, int items, Push& push) {
         SWorld column = w;
         for (int height = 1;; height++) {
             int feet = lift.y - height;
@@ -533,7 +533,6 @@ private:
             for (int dir = 0; dir < 2; dir++)
                 for (int input = 1; input < 4; input++) {
                     SHero n{lift.x, 0, feet, dir, 0, 0};
-                    (void)h;
                     Tick(column, n, input);
                     if (n.x == lift.x && n.xs == 0 && n.mode == 0) continue;  // still on it
                     push(items, n);
