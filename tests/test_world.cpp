@@ -241,12 +241,12 @@ TEST(Sounds, EveryEffectIsAShortClean22kHz16BitWav) {
         EXPECT_LT(std::abs((int)w.samples.front()), 300);
         EXPECT_LT(std::abs((int)w.samples.back()), 300);
         // SDL itself accepts the file
-        SDL_AudioSpec spec;
+        SDL_AudioSpec have;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        ASSERT_NE(nullptr, SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) << SDL_GetError();
-        EXPECT_EQ(22050, spec.freq);
-        EXPECT_EQ(AUDIO_S16LSB, spec.format);
+        ASSERT_NE(nullptr, SDL_LoadWAV(path.c_str(), &have, &buf, &len)) << SDL_GetError();
+        EXPECT_EQ(22050, have.freq);
+        EXPECT_EQ(AUDIO_S16LSB, have.format);
         EXPECT_EQ(w.samples.size() * 2, (size_t)len);
         SDL_FreeWAV(buf);
     }
