@@ -1,0 +1,184 @@
+// brekzapmor-demo: records a game's input to a demo file, plays it back in a window or
+// times it headless, and ends by printing the state the game ended in and its hash.
+//
+//   brekzapmor-demo record FILE [--mission NAME] [--level N] [options]
+//   brekzapmor-demo play FILE [options]
+//   brekzapmor-demo time FILE [options]
+//   options: --frames T1,T2,...   write the screen after those ticks as BMP files
+//            --state-every N      print the state every N ticks
+//
+// Exit status: 0; 1 when a replay does not end as the demo did; 2 for a wrong command
+// line or a damaged demo; -1 when the game could not start.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "demo.h"
+#include "main.h"
+
+namespace {
+
+void Usage() {
+    fprintf(stderr,
+            "usage: brekzapmor-demo record FILE [--mission NAME] [--level N] [options]\n"
+            "       brekzapmor-demo play FILE [options]\n"
+            "       brekzapmor-demo time FILE [options]\n"
+            "options: --frames T1,T2,...  write the screen after those ticks as BMP files\n"
+            "         --state-every N     print the game state every N ticks\n");
+}
+
+bool ParsePositive(const char* sz, int& n) {
+    if (!sz || !*sz) return false;
+    char* pEnd = nullptr;
+    const long v = strtol(sz, &pEnd, 10);
+    if (*pEnd != 0 || v < 1 || v > 1000000000L) return false;
+    n = (int)v;
+    return true;
+}
+
+bool ParseTickList(const char* sz, std::vector<int>& an) {
+    std::string s = sz ? sz : "";
+    if (s.empty()) return false;
+    size_t nPos = 0;
+    for (;;) {
+        const size_t nComma = s.find(',', nPos);
+        const std::string sPart = s.substr(nPos, nComma == std::string::npos ? std::string::npos : nComma - nPos);
+        int n = 0;
+        if (!ParsePositive(sPart.c_str(), n)) return false;
+        an.push_back(n);
+        if (nComma == std::string::npos) return true;
+        nPos = nComma + 1;
+    }
+}
+
+// "tests/demos/walk.dem" gives "walk": frames land in the current directory.
+std::string FramePrefix(const std::string& sFile) {
+    std::string s = sFile;
+    const size_t nSlash = s.find_last_of('/');
+    if (nSlash != std::string::npos) s = s.substr(nSlash + 1);
+    const size_t nDot = s.find_last_of('.');
+    if (nDot != std::string::npos && nDot > 0) s = s.substr(0, nDot);
+    return s.empty() ? "frame" : s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        Usage();
+        return 2;
+    }
+    const std::string sMode = argv[1];
+    const char* szFile = argv[2];
+    SDemoOptions options;
+    if (sMode == "record") options.eMode = DEMO_RECORD;
+    else if (sMode == "play") options.eMode = DEMO_PLAY;
+    else if (sMode == "time") options.eMode = DEMO_TIME;
+    else {
+        Usage();
+        return 2;
+    }
+
+    SDemo demo;
+    for (int i = 3; i < argc; ++i) {
+        const std::string sArg = argv[i];
+        const char* szValue = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (sArg == "--frames" && szValue && ParseTickList(szValue, options.anFrameTicks)) {
+            ++i;
+        } else if (sArg == "--state-every" && szValue && ParsePositive(szValue, options.nStateEvery)) {
+            ++i;
+        } else if (options.eMode == DEMO_RECORD && sArg == "--mission" && szValue && *szValue) {
+            demo.sMission = szValue;
+            ++i;
+        } else if (options.eMode == DEMO_RECORD && sArg == "--level" && szValue &&
+                   ParsePositive(szValue, demo.nLevel)) {
+            ++i;
+        } else {
+            fprintf(stderr, "brekzapmor-demo: wrong or incomplete option \"%s\"\n", argv[i]);
+            Usage();
+            return 2;
+        }
+    }
+    options.sFramePrefix = FramePrefix(szFile);
+
+    if (options.eMode == DEMO_RECORD) {
+        // Find out now, not after the game, that the file cannot be written.
+        const bool bExisted = access(szFile, F_OK) == 0;
+        FILE* f = fopen(szFile, "ab");
+        if (!f) {
+            perror(szFile);
+            return 2;
+        }
+        fclose(f);
+        if (!bExisted) remove(szFile);
+    } else {
+        std::string sError;
+        if (!DemoLoad(szFile, demo, sError)) {
+            fprintf(stderr, "%s: %s\n", szFile, sError.c_str());
+            return 2;
+        }
+    }
+    if (options.eMode == DEMO_TIME) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    if (BrekStartup(false, false) != 0) {
+        fprintf(stderr, "brekzapmor-demo: the game could not start (see BrekZapmor.log)\n");
+        return -1;
+    }
+    SDemoResult result;
+    std::string sError;
+    const bool bRan = DemoRunGame(demo, options, result, sError);
+    BrekCleanup();
+    if (!bRan) {
+        fprintf(stderr, "%s: %s\n", szFile, sError.c_str());
+        return 2;
+    }
+
+    int nStatus = 0;
+    if (options.eMode == DEMO_RECORD) {
+        if (!DemoSave(szFile, demo)) {
+            fprintf(stderr, "%s: the demo could not be written\n", szFile);
+            nStatus = 1;
+        } else {
+            printf("recorded %d ticks and %d events to %s\n", result.nTicks, (int)demo.aEvents.size(),
+                   szFile);
+        }
+    } else {
+        if (options.eMode == DEMO_TIME) {
+            const SDemoFigures f = DemoFigures(result.afUpdateMs);
+            printf("ticks %d\n", result.nTicks);
+            printf("wall seconds %.3f\n", result.fWallSeconds);
+            printf("ticks per second %.1f\n",
+                   result.fWallSeconds > 0.0 ? result.nTicks / result.fWallSeconds : 0.0);
+            printf("update ms mean %.4f median %.4f max %.4f\n", f.fMeanMs, f.fMedianMs, f.fMaxMs);
+        }
+        if (result.nLateEvents > 0)
+            fprintf(stderr, "%s: %d events named a poll their tick does not have; they came at the "
+                            "next poll\n", szFile, result.nLateEvents);
+        if (result.nStalledTick >= 0) {
+            fprintf(stderr, "%s: at tick %d the game waited for a key the demo does not give "
+                            "(a menu left open?)\n", szFile, result.nStalledTick);
+            nStatus = 1;
+        } else if (result.bStoppedByUser) {
+            fprintf(stderr, "%s: stopped at tick %d, when the window was closed\n", szFile, result.nTicks);
+            nStatus = 1;
+        } else if (result.nTicks != demo.nEndTick) {
+            fprintf(stderr, "%s: the game ended at tick %d, the demo at tick %d\n", szFile,
+                    result.nTicks, demo.nEndTick);
+            nStatus = 1;
+        } else if (demo.bHasHash && demo.uHash != result.uHash) {
+            fprintf(stderr, "%s: the state hash differs: the demo has %s, the replay gave %s\n", szFile,
+                    DemoHashText(demo.uHash).c_str(), DemoHashText(result.uHash).c_str());
+            nStatus = 1;
+        }
+    }
+    for (const std::string& sFrame : result.asFrameFiles) printf("frame %s\n", sFrame.c_str());
+    fputs(result.sState.c_str(), stdout);
+    printf("hash %s\n", DemoHashText(result.uHash).c_str());
+    return nStatus;
+}
