@@ -1,0 +1,229 @@
+// Services both editors share. The editors draw straight into the window and flip it;
+// the game's back buffer is left alone, so the game screen comes back as it was.
+#include "ed_common.h"
+
+#include <SDL.h>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "block.h"
+#include "ed_macros.h"
+#include "graph.h"
+#include "mission.h"
+#include "sys_error.h"
+#include "vximage.h"
+#include "vxinput.h"
+#include "vxtime.h"
+
+int g_iSpriteset = 0;
+int g_iSprite = 0;
+vxImage* pFont = nullptr;
+
+namespace {
+
+std::string s_sStatus;
+unsigned int s_nStatusSince = 0;
+
+inline bool ValidSprite(int n) { return n >= 0 && n < SPRITES_PER_SET; }
+
+// Brings a value into 0 .. range - 1, also from far below zero.
+int Wrap(int value, int range) {
+    const int m = value % range;
+    return m < 0 ? m + range : m;
+}
+
+}  // namespace
+
+void ED_CommonInit() {
+    if (!LoadMacros()) SYS_WARNING("Failed to load macros!\n");
+    delete pFont;
+    pFont = new vxImage;
+    pFont->Load("data/simplefont.tga");
+    SDL_ShowCursor(1);
+    if (!vxiInit(pVisMain, 15)) {
+        puts("failed init input stuff");
+        fflush(stdout);
+    }
+    // A mission chosen since the last visit may lack the set left current then; both
+    // editors only ever step between existing sets, so start them on one.
+    if (!ED_SpriteSetExists(g_iSpriteset)) {
+        const int nSet = ED_FindSpriteSet(0, 1);
+        if (nSet >= 0) g_iSpriteset = nSet;
+    }
+    g_iSprite = Wrap(g_iSprite, SPRITES_PER_SET);
+    s_sStatus.clear();
+}
+
+void ED_CommonKill() {
+    vxiInit(pVisMain, 14);
+    SDL_ShowCursor(0);
+    delete pFont;
+    pFont = nullptr;
+    DeleteMacros();
+    // Keys held while leaving must not act in the game.
+    vxiClearBuffer();
+}
+
+// ---- Current sprite and set ----------------------------------------------------------
+
+int ED_GetCurrSprite() { return g_iSprite; }
+int ED_GetCurrSpriteSet() { return g_iSpriteset; }
+void ED_SetCurrSpriteSet(int set) { g_iSpriteset = set; }
+int ED_IncCurrSprite(int delta) { return g_iSprite += delta; }
+int ED_IncCurrSpriteSet(int delta) { return g_iSpriteset += delta; }
+
+CSpriteData* ED_SpriteData(int set) {
+    if (!g_pCurMission) return nullptr;
+    return g_pCurMission->GetSpriteData(set);
+}
+
+bool ED_SpriteSetExists(int set) { return ED_SpriteData(set) != nullptr; }
+
+int ED_FindSpriteSet(int from, int step) {
+    step = step < 0 ? -1 : 1;
+    int nSet = Wrap(from, MAX_SPRITE_SETS);
+    // Every number once at most: a mission without sets must not hang the editor.
+    for (int i = 0; i < MAX_SPRITE_SETS; ++i) {
+        if (ED_SpriteSetExists(nSet)) return nSet;
+        nSet = Wrap(nSet + step, MAX_SPRITE_SETS);
+    }
+    return -1;
+}
+
+void ED_SetSpriteSet(int wanted) {
+    if (wanted == g_iSpriteset) return;
+    ED_SpriteShowType(false);
+    const int nStep = wanted < g_iSpriteset ? -1 : 1;
+    const int nSet = ED_FindSpriteSet(wanted, nStep);
+    if (nSet >= 0) g_iSpriteset = nSet;
+}
+
+void ED_SetSprite(int sprite, int x0, int y0) {
+    sprite = Wrap(sprite, SPRITES_PER_SET);
+
+    const int p = Wrap(g_iSprite, SPRITES_PER_SET);
+    ED_DrawStringClear((p % 16) * 16, y0 - 8, "VV");
+    ED_DrawStringClear(x0 + 256, y0 + (p / 16) * 16, "<");
+    ED_DrawStringClear(x0 + 256, y0 + (p / 16) * 16 + 8, "<");
+
+    g_iSprite = sprite;
+    char szNumber[16];
+    snprintf(szNumber, sizeof szNumber, "%3d", sprite);
+    ED_DrawStringClear(0, 472, szNumber);
+    ED_DrawString(0, 472, szNumber);
+
+    vxgSetColor(pVisMain, vxColor(255, 255, 0), vxColor(0, 0, 0));
+    ED_DrawString((sprite % 16) * 16, y0 - 8, "VV");
+    ED_DrawString(x0 + 256, y0 + (sprite / 16) * 16, "<");
+    ED_DrawString(x0 + 256, y0 + (sprite / 16) * 16 + 8, "<");
+}
+
+// ---- Sprite attributes --------------------------------------------------------------
+
+int ED_GetSpriteType(int set, int n) {
+    CSpriteData* pData = ED_SpriteData(set);
+    return (pData && ValidSprite(n)) ? pData->m_anType[n] : 0;
+}
+
+void ED_SetSpriteType(int set, int n, int type) {
+    CSpriteData* pData = ED_SpriteData(set);
+    if (pData && ValidSprite(n)) pData->m_anType[n] = type;
+}
+
+int ED_GetSpriteExtra(int set, int n, int i) {
+    CSpriteData* pData = ED_SpriteData(set);
+    if (!pData || !ValidSprite(n) || i < 0 || i >= SPRITE_EXTRAS) return 0;
+    return pData->m_anExtras[n][i];
+}
+
+void ED_SetSpriteExtra(int set, int n, int i, int value) {
+    CSpriteData* pData = ED_SpriteData(set);
+    if (!pData || !ValidSprite(n) || i < 0 || i >= SPRITE_EXTRAS) return;
+    pData->m_anExtras[n][i] = value < 0 ? 0 : value;
+    ED_SpriteShowExtra(i);
+}
+
+vxColor ED_GetSpriteColor(int set, int n) {
+    CSpriteData* pData = ED_SpriteData(set);
+    if (!pData || !ValidSprite(n)) return vxColor(0, 0, 0);
+    return pData->m_aAverage[n];
+}
+
+// ---- Drawing --------------------------------------------------------------------------
+
+void ED_ClearScreen() {
+    vxgSetColorFore(pVisMain, vxColor(0, 0, 0));
+    vxgClear(pVisMain);
+}
+
+void ED_FlipBuffers() { vxgFlip(pVisMain, nullptr); }
+
+void ED_DrawString(int x, int y, const char* text) {
+    if (!pFont || !text) return;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p, x += 8)
+        vxgDrawImageAlpha(pVisMain, pFont, (*p % 32) * 8, (*p / 32) * 8, x, y, 8, 8);
+}
+
+void ED_DrawStringClear(int x, int y, const char* text) {
+    if (!pFont || !text) return;
+    vxgSetColorFore(pVisMain, vxColor(0, 0, 0));
+    for (const char* p = text; *p; ++p, x += 8) vxgDrawBox(pVisMain, x, y, 8, 8);
+}
+
+void ED_DrawSprite(int x, int y, int set, int n) {
+    CSpriteData* pData = ED_SpriteData(set);
+    // Levels and box extras may name sets the mission lacks or sprites past a set.
+    if (!pData || !ValidSprite(n)) return;
+    vxgDrawImage(pVisMain, pData->m_pImage, (n % 16) * 16, (n / 16) * 16, x, y, 16, 16);
+    if (pData->m_anType[n] != 15) return;   // TYPE_BOX
+    const int nSet = pData->m_anExtras[n][10], nSprite = pData->m_anExtras[n][11];
+    if (nSet == 0 && nSprite == 0) return;
+    CSpriteData* pInside = ED_SpriteData(nSet);
+    if (!pInside || !ValidSprite(nSprite)) return;
+    vxgDrawImageAlpha(pVisMain, pInside->m_pImage, (nSprite % 16) * 16, (nSprite / 16) * 16, x, y + 1, 16, 15);
+}
+
+void ED_SpriteShowExtra(int i) {
+    if (i < 0 || i >= SPRITE_EXTRAS) return;
+    char szLine[32];
+    snprintf(szLine, sizeof szLine, "%2d:[%4d]", i, ED_GetSpriteExtra(g_iSpriteset, g_iSprite, i));
+    ED_DrawStringClear(296, (i + 47) * 8, szLine);
+    ED_DrawString(296, (i + 47) * 8, szLine);
+}
+
+void ED_SpriteShowType(bool show) {
+    const int nType = ED_GetSpriteType(g_iSpriteset, g_iSprite);
+    // A type read from a file may be anything; only the listed lines have a place.
+    if (nType >= 0 && nType < BLOCK_TYPE_COUNT) {
+        if (show)
+            ED_DrawString(288, nType * 8, ">");
+        else
+            ED_DrawStringClear(288, nType * 8, ">");
+    }
+    DBC_DrawBoxContents();
+}
+
+// ---- Status line ------------------------------------------------------------------------
+
+void ED_ShowStatus(const char* text) {
+    s_sStatus = text ? text : "";
+    s_nStatusSince = vxTimeGetTicks();
+}
+
+const char* ED_StatusText() {
+    if (!s_sStatus.empty() && vxTimeGetTicks() - s_nStatusSince >= (unsigned)ED_STATUS_MS) s_sStatus.clear();
+    return s_sStatus.c_str();
+}
+
+void ED_DrawStatus(int x, int y) {
+    const char* szText = ED_StatusText();
+    if (!*szText) return;
+    ED_DrawStringClear(x, y, szText);
+    ED_DrawString(x, y, szText);
+}
+
+// ---- Modifiers ------------------------------------------------------------------------------
+
+bool ED_CtrlDown() { return vxiKeyDown(VXKEY_CTRL) || (vxiGetModState() & KMOD_CTRL) != 0; }
+bool ED_AltDown() { return vxiKeyDown(VXKEY_ALT) || (vxiGetModState() & KMOD_ALT) != 0; }

@@ -1,0 +1,390 @@
+// The level editor. Works on slot 0 of the level store, which the game reloads from the
+// file when the editor closes: only F1 makes an edit last.
+#include "ed_lvled.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+#include "ed_common.h"
+#include "ed_macros.h"
+#include "graph.h"
+#include "level.h"
+#include "mission.h"
+#include "sys_error.h"
+#include "sys_log.h"
+#include "vxinput.h"
+#include "vxtime.h"
+
+int g_nEditLevel = 0;
+int levelview_x = 0, levelview_y = 0;
+int sprite0a = 0, sprite0b = 0;
+int sprite1a = 0, sprite1b = 0;
+bool bLevelFore = false;
+bool bShowBack = true;
+bool bflagleft = false, bflagright = false, bflagup = false, bflagdown = false;
+
+namespace {
+
+bool s_bHaveLevel = false;  // slot 0 holds the level being edited
+bool s_bModified = false;
+bool s_bNewLevel = false;
+
+const char* const kInstructions[] = {
+    "- Instructions: ----------",
+    "1-9     Place macros 1-9",
+    "Arrows  Move",
+    "Alt+Clk MoveTo",
+    "F4      Sprite editor",
+    "X       Toggle foreground",
+    "Z       Toggle background",
+    "F1      Save level",
+    "F       Horizontal fill",
+    "M       Next spriteset",
+    "N       Previous spriteset",
+    "^C+M    Next level",
+    "^C+N    Previous level",
+    "ESC     Quit",
+    "--------------------------",
+};
+
+inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
+inline bool OnOverview(int x, int y) { return Between(x, 0, 255) && Between(y, 0, 199); }
+inline bool OnDetailView(int x, int y) {
+    return Between(x, LVLED_VIEW_X, LVLED_VIEW_X + LVLED_VIEW_W * 16 - 1) &&
+           Between(y, LVLED_VIEW_Y, LVLED_VIEW_Y + LVLED_VIEW_H * 16 - 1);
+}
+inline bool OnPalette(int x, int y) { return Between(x, 0, 255) && Between(y, LVLED_PALETTE_Y, LVLED_PALETTE_Y + 127); }
+inline bool InLevel(int x, int y) { return x >= 0 && x < LEVEL_WIDTH && y >= 0 && y < LEVEL_HEIGHT; }
+inline bool InDetailView(int x, int y) {
+    return x >= levelview_x && x < levelview_x + LVLED_VIEW_W && y >= levelview_y && y < levelview_y + LVLED_VIEW_H;
+}
+// The level block under a pointer on the detail view.
+inline int DetailBlockX(int px) { return levelview_x + (px - LVLED_VIEW_X) / 16; }
+inline int DetailBlockY(int py) { return levelview_y + (py - LVLED_VIEW_Y) / 16; }
+
+const char* EditLevelFile() {
+    const CLevel* pLevel = g_pCurMission ? g_pCurMission->GetLevel(g_nEditLevel) : nullptr;
+    return pLevel ? pLevel->GetFilename() : nullptr;
+}
+
+SLevelBlock EditBlock(int x, int y) {
+    SLevelBlock b = {0, 0, 0, 0};
+    if (s_bHaveLevel && InLevel(x, y)) b = level_get_block(0, x, y);
+    return b;
+}
+
+// Slot 0 gets the file of g_nEditLevel. A file that does not exist yet gives an empty
+// level that F1 then creates; one that exists but can't be read is left alone.
+void LoadEditLevel() {
+    s_bHaveLevel = s_bModified = s_bNewLevel = false;
+    const char* szFile = EditLevelFile();
+    if (!szFile || !szFile[0]) {
+        // An empty name would open the data directory itself.
+        ED_ShowStatus("This level has no file name");
+        return;
+    }
+    unsigned char* pBuffer = level_load(0, szFile);
+    if (!pBuffer) {
+        const std::string sPath = std::string("data/") + szFile;
+        if (access(sPath.c_str(), F_OK) == 0) {
+            SYS_ERROR("LVLED_Init(): can't read %s; it is not edited\n", sPath.c_str());
+            ED_ShowStatus("Can't read the level file");
+            return;
+        }
+        pBuffer = new (std::nothrow) unsigned char[LEVEL_BYTES]();
+        if (!pBuffer) return;
+        apLevels.insert(apLevels.begin(), pBuffer);
+        s_bNewLevel = true;
+        ED_ShowStatus("New level: F1 creates its file");
+    }
+    g_pLevel = pBuffer;
+    s_bHaveLevel = true;
+}
+
+void SaveLevel() {
+    const char* szFile = EditLevelFile();
+    if (!s_bHaveLevel || !szFile || !szFile[0]) {
+        SYS_ERROR("LVLED: no level to save\n");
+        ED_ShowStatus("No level to save!");
+        return;
+    }
+    const int nResult = level_save(0, szFile);
+    char szStatus[80];
+    if (nResult == 0) {
+        s_bModified = s_bNewLevel = false;
+        Log("Level editor: saved data/%s\n", szFile);
+        snprintf(szStatus, sizeof szStatus, "Saved %.60s", szFile);
+    } else {
+        SYS_ERROR("LVLED: saving data/%s failed (%d)\n", szFile, nResult);
+        snprintf(szStatus, sizeof szStatus, "SAVE FAILED: %.60s", szFile);
+    }
+    ED_ShowStatus(szStatus);
+}
+
+void DrawOverviewBlock(int x, int y) {
+    const SLevelBlock b = EditBlock(x, y);
+    vxgSetColorFore(pVisMain, ED_GetSpriteColor(b.bg_set, b.bg_sprite));
+    vxgDrawBox(pVisMain, x * 2, y * 2, 2, 2);
+}
+
+void DrawOverview() {
+    if (!s_bHaveLevel) return;
+    for (int y = 0; y < LEVEL_HEIGHT; ++y)
+        for (int x = 0; x < LEVEL_WIDTH; ++x) DrawOverviewBlock(x, y);
+}
+
+// Under the overview; the blocks cover all but its right and bottom edge lines.
+void DrawGrid() {
+    vxgSetColorFore(pVisMain, vxColor(60, 60, 60));
+    for (int x = 0; x <= LEVEL_WIDTH; ++x) vxgDrawVLine(pVisMain, x * 2, 0, LEVEL_HEIGHT * 2 + 1);
+    for (int y = 0; y <= LEVEL_HEIGHT; ++y) vxgDrawHLine(pVisMain, 0, y * 2, LEVEL_WIDTH * 2 + 1);
+}
+
+void DrawOutline() {
+    vxgSetColorFore(pVisMain, vxColor(255, 0, 255));
+    vxgDrawRectangle(pVisMain, levelview_x * 2, levelview_y * 2, LVLED_VIEW_W * 2, LVLED_VIEW_H * 2);
+}
+
+void DrawMinimap() {
+    DrawOutline();
+    for (int j = 0; j < LVLED_VIEW_H; ++j)
+        for (int i = 0; i < LVLED_VIEW_W; ++i) {
+            const int px = LVLED_VIEW_X + i * 16, py = LVLED_VIEW_Y + j * 16;
+            const SLevelBlock b = EditBlock(levelview_x + i, levelview_y + j);
+            if (bShowBack && s_bHaveLevel) {
+                ED_DrawSprite(px, py, b.bg_set, b.bg_sprite);
+            } else {
+                vxgSetColorFore(pVisMain, vxColor(0, 0, 0));
+                vxgDrawBox(pVisMain, px, py, 16, 16);
+            }
+            if (bLevelFore && (b.fg_set != 0 || b.fg_sprite != 0)) ED_DrawSprite(px, py, b.fg_set, b.fg_sprite);
+        }
+}
+
+void ShowInstructions() {
+    int y = 320;
+    for (const char* szLine : kInstructions) {
+        ED_DrawString(420, y, szLine);
+        y += 8;
+    }
+}
+
+void ShowSetTitle() {
+    const CSpriteData* pData = ED_SpriteData(ED_GetCurrSpriteSet());
+    const char* szSheet = (pData && pData->m_szImageFile) ? pData->m_szImageFile : "";
+    char szTitle[64];
+    snprintf(szTitle, sizeof szTitle, "%d,%-15.15s", ED_GetCurrSpriteSet(), szSheet);
+    ED_DrawStringClear(120, 328, szTitle);
+    ED_DrawString(120, 328, szTitle);
+}
+
+void DrawPalette() {
+    for (int n = 0; n < SPRITES_PER_SET; ++n)
+        ED_DrawSprite((n % 16) * 16, LVLED_PALETTE_Y + (n / 16) * 16, ED_GetCurrSpriteSet(), n);
+    ED_SetSprite(ED_GetCurrSprite(), 0, LVLED_PALETTE_Y);
+}
+
+void ShowLevelName() {
+    ED_DrawStringClear(278, 266, "                           ");
+    const char* szFile = EditLevelFile();
+    char szName[64];
+    snprintf(szName, sizeof szName, "%.27s", (szFile && szFile[0]) ? szFile : "(no level file)");
+    ED_DrawString(278, 266, szName);
+}
+
+void RedrawView() {
+    ED_ClearScreen();
+    ShowInstructions();
+    if (bLevelFore) ED_DrawString(48, 308, "[FOREGROUND]");
+    ShowSetTitle();
+    DrawPalette();
+    DrawGrid();
+    DrawOverview();
+    ED_DrawSprite(4, 308, sprite0a, sprite0b);
+    ED_DrawSprite(24, 308, sprite1a, sprite1b);
+    DBC_DrawBoxContents();
+    DrawMinimap();
+    ShowLevelName();
+    ShowMacros();
+    ED_DrawStatus(LVLED_STATUS_X, LVLED_STATUS_Y);
+    ED_FlipBuffers();
+}
+
+void HandleMouse() {
+    const bool bLeft = (mouse_b & 1) != 0, bRight = (mouse_b & 2) != 0;
+    if (!bLeft && !bRight) return;
+    const int mx = mouse_x, my = mouse_y;
+    if (OnPalette(mx, my)) {
+        const int n = mx / 16 + ((my - LVLED_PALETTE_Y) / 16) * 16;
+        if (bLeft) {
+            sprite0a = ED_GetCurrSpriteSet();
+            sprite0b = n;
+        } else {
+            sprite1a = ED_GetCurrSpriteSet();
+            sprite1b = n;
+        }
+    } else if (OnOverview(mx, my)) {
+        const int bx = mx / 2, by = my / 2;
+        if (ED_AltDown()) {
+            if (bLeft) MoveMinimap(bx - LVLED_VIEW_W / 2, by - LVLED_VIEW_H / 2);
+        } else if (bLeft) {
+            SetLevel(bx, by, sprite0a, sprite0b, bLevelFore);
+        } else {
+            SetLevel(bx, by, sprite1a, sprite1b, bLevelFore);
+        }
+    } else if (OnDetailView(mx, my)) {
+        const int bx = DetailBlockX(mx), by = DetailBlockY(my);
+        if (bLeft)
+            SetLevel(bx, by, sprite0a, sprite0b, bLevelFore);
+        else
+            SetLevel(bx, by, sprite1a, sprite1b, bLevelFore);
+    }
+}
+
+void HandleArrows() {
+    struct SArrow {
+        int nKey;
+        bool* pbNoted;
+        int dx, dy;
+    };
+    const SArrow aArrows[] = {
+        {VXKEY_LEFT, &bflagleft, -1, 0},
+        {VXKEY_RIGHT, &bflagright, 1, 0},
+        {VXKEY_UP, &bflagup, 0, -1},
+        {VXKEY_DOWN, &bflagdown, 0, 1},
+    };
+    for (const SArrow& a : aArrows)
+        if (vxiKeyDown(a.nKey)) {
+            MoveMinimap(levelview_x + a.dx, levelview_y + a.dy);
+            *a.pbNoted = true;
+            vxTimeDelay(10);
+        }
+    // A tap that went up between two frames still moves a block more.
+    for (const SArrow& a : aArrows)
+        if (*a.pbNoted && !vxiKeyDown(a.nKey)) {
+            MoveMinimap(levelview_x + a.dx, levelview_y + a.dy);
+            *a.pbNoted = false;
+        }
+}
+
+void HandleFillAndMacros() {
+    const int mx = mouse_x, my = mouse_y;
+    if (vxiKeyDown(VXKEY_F)) {
+        if (OnOverview(mx, my))
+            LevelFill(mx / 2, my / 2);
+        else if (OnDetailView(mx, my))
+            LevelFill(DetailBlockX(mx), DetailBlockY(my));
+    }
+    if (OnDetailView(mx, my))
+        for (int k = 0; k < MACRO_KEYS; ++k)
+            if (vxiKeyDown(VXKEY_1 + k)) PlaceMacro(DetailBlockX(mx), DetailBlockY(my), k);
+}
+
+// Ctrl+M / Ctrl+N: the next or previous level of the mission. Edits not yet saved
+// would be lost by the switch, so it waits for F1 first.
+void SwitchEditLevel(int nDelta) {
+    if (s_bModified) {
+        ED_ShowStatus("Unsaved changes: F1 saves them");
+        return;
+    }
+    const int nBefore = g_nEditLevel;
+    SelectLevel(g_nEditLevel + nDelta);
+    if (g_nEditLevel != nBefore) LoadEditLevel();
+}
+
+// The level editor's own set change: the nearest existing set that way, wrapping.
+void StepSpriteSet(int nStep) {
+    const int nSet = ED_FindSpriteSet(ED_GetCurrSpriteSet() + nStep, nStep);
+    if (nSet >= 0) ED_SetCurrSpriteSet(nSet);
+}
+
+}  // namespace
+
+void SelectLevel(int level) {
+    const int nLevels = g_pCurMission ? g_pCurMission->NumLevels() : 0;
+    if (level > nLevels - 1) level = nLevels - 1;
+    if (level < 0) level = 0;
+    g_nEditLevel = level;
+}
+
+void LVLED_Init(int level) {
+    SelectLevel(level);
+    LoadEditLevel();
+}
+
+void LVLED_Kill() {}
+
+bool LVLED_GetLevelFore() { return bLevelFore; }
+bool LVLED_Modified() { return s_bModified; }
+bool LVLED_IsNewLevel() { return s_bNewLevel; }
+
+void SetLevel(int x, int y, int set, int sprite, bool fore) {
+    if (!InLevel(x, y) || !s_bHaveLevel) return;
+    if (set < 0 || set > 255 || sprite < 0 || sprite >= SPRITES_PER_SET) return;
+    unsigned char* pBlock = level_pointer(0, x, y);
+    if (!pBlock) return;
+    const int o = fore ? 0 : 2;
+    if (pBlock[o] != set || pBlock[o + 1] != sprite) {
+        pBlock[o] = (unsigned char)set;
+        pBlock[o + 1] = (unsigned char)sprite;
+        s_bModified = true;
+    }
+    if (!fore) DrawOverviewBlock(x, y);
+    if (InDetailView(x, y))
+        ED_DrawSprite(LVLED_VIEW_X + (x - levelview_x) * 16, LVLED_VIEW_Y + (y - levelview_y) * 16, set, sprite);
+}
+
+void LevelFill(int x, int y) {
+    if (!InLevel(x, y) || !s_bHaveLevel) return;
+    const SLevelBlock noted = EditBlock(x, y);
+    auto Same = [&](int cx) {
+        const SLevelBlock b = EditBlock(cx, y);
+        return b.bg_set == noted.bg_set && b.bg_sprite == noted.bg_sprite;
+    };
+    for (int cx = x; cx >= 0 && Same(cx); --cx) SetLevel(cx, y, sprite0a, sprite0b, false);
+    for (int cx = x + 1; cx < LEVEL_WIDTH && Same(cx); ++cx) SetLevel(cx, y, sprite0a, sprite0b, false);
+}
+
+void MoveMinimap(int x, int y) {
+    if (x == levelview_x && y == levelview_y) return;
+    if (x < 0) x = 0;
+    if (x > LVLED_VIEW_MAX_X) x = LVLED_VIEW_MAX_X;
+    if (y < 0) y = 0;
+    if (y > LVLED_VIEW_MAX_Y) y = LVLED_VIEW_MAX_Y;
+    levelview_x = x;
+    levelview_y = y;
+    DrawOutline();
+}
+
+switch_e LVLED_MainLoop() {
+    for (;;) {
+        RedrawView();
+        // One frame at a time, not as fast as the machine goes.
+        vxTimeDelay(10);
+        vxiPoll();
+        const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
+
+        HandleMouse();
+        HandleArrows();
+        HandleFillAndMacros();
+        if (vxiKeyPressed(VXKEY_F1)) SaveLevel();
+        if (vxiKeyDown(VXKEY_F4)) return SWITCH_SPRED;
+        if (vxiKeyPressed(VXKEY_X)) bLevelFore = !bLevelFore;
+        if (vxiKeyPressed(VXKEY_Z)) bShowBack = !bShowBack;
+
+        if (ED_CtrlDown()) {
+            if (vxiKeyPressed(VXKEY_M))
+                SwitchEditLevel(1);
+            else if (vxiKeyPressed(VXKEY_N))
+                SwitchEditLevel(-1);
+        } else {
+            if (vxiKeyPressed(VXKEY_N)) StepSpriteSet(-1);
+            if (vxiKeyPressed(VXKEY_M)) StepSpriteSet(1);
+        }
+        if (bEscape) break;
+    }
+    ED_ClearScreen();
+    return SWITCH_QUIT;
+}

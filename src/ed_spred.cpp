@@ -1,0 +1,227 @@
+// The sprite editor. Changes go straight into the mission's sprite sets in memory, so the
+// level editor sees them at once; F1 writes every set's attribute file.
+#include "ed_spred.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "block.h"
+#include "ed_common.h"
+#include "graph.h"
+#include "mission.h"
+#include "sys_error.h"
+#include "sys_log.h"
+#include "vxinput.h"
+#include "vxtime.h"
+
+const char* const szFlags[SPRED_FLAG_COUNT] = {"solid", "animated", "falls", "inventory", "persistent"};
+bool bLastL = false, bLastR = false;
+
+namespace {
+
+const char* const kInstructions[] = {
+    "- Instructions: ----------",
+    "Arrows  Select sprite",
+    "L       Lift color",
+    "X       Swap colors",
+    "C       Copy",
+    "P       Paste",
+    "F1      Save sprites",
+    "M       Next spriteset",
+    "N       Previous spriteset",
+    "F5      Level editor",
+    "ESC     Quit",
+    "--------------------------",
+};
+
+// C copies the current sprite's attributes, P gives them to the current sprite: the
+// quick way to make a row of sprites alike.
+struct SClipboard {
+    bool bFull = false;
+    int nType = 0;
+    int anExtras[SPRITE_EXTRAS] = {};
+} s_clip;
+
+inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
+inline int CurSet() { return ED_GetCurrSpriteSet(); }
+inline int CurSprite() { return ED_GetCurrSprite(); }
+
+void DrawText(int x, int y, const char* szText) {
+    ED_DrawStringClear(x, y, szText);
+    ED_DrawString(x, y, szText);
+}
+
+void SpriteDrawFlags() {
+    const int nFlags = ED_GetSpriteExtra(CurSet(), CurSprite(), SPRITE_EXTRA_FLAGS);
+    for (int b = 0; b < SPRED_FLAG_COUNT; ++b) {
+        char szLine[32];
+        snprintf(szLine, sizeof szLine, "[ ] %s", szFlags[b]);
+        szLine[1] = (nFlags & (1 << b)) ? 'X' : (char)255;
+        DrawText(0, 408 + b * 8, szLine);
+    }
+}
+
+void SpriteShowExtras() {
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) ED_SpriteShowExtra(i);
+}
+
+void SetSprite(int n) {
+    ED_SetSprite(n, 0, SPRED_PALETTE_Y);
+    ED_SpriteShowType(true);
+    SpriteShowExtras();
+    SpriteDrawFlags();
+}
+
+void SpriteSetType(int nType) {
+    if (nType == ED_GetSpriteType(CurSet(), CurSprite())) return;
+    ED_SpriteShowType(false);
+    ED_SetSpriteType(CurSet(), CurSprite(), nType);
+    ED_SpriteShowType(true);
+}
+
+void ShowBlockTypes() {
+    for (int t = 0; t < BLOCK_TYPE_COUNT; ++t) ED_DrawString(296, t * 8, block_type_names[t]);
+}
+
+void ShowInstructions() {
+    int y = 248;
+    for (const char* szLine : kInstructions) {
+        ED_DrawString(420, y, szLine);
+        y += 8;
+    }
+}
+
+void ShowSetTitle() {
+    const CSpriteData* pData = ED_SpriteData(CurSet());
+    const char* szSheet = (pData && pData->m_szImageFile) ? pData->m_szImageFile : "";
+    char szTitle[64];
+    snprintf(szTitle, sizeof szTitle, "%d,%-15.15s", CurSet(), szSheet);
+    DrawText(120, 264, szTitle);
+}
+
+void DrawSprites() {
+    for (int n = 0; n < SPRITES_PER_SET; ++n)
+        ED_DrawSprite((n % 16) * 16, SPRED_PALETTE_Y + (n / 16) * 16, CurSet(), n);
+}
+
+void RedrawView() {
+    ED_ClearScreen();
+    ShowInstructions();
+    ShowBlockTypes();
+    ShowSetTitle();
+    DrawSprites();
+    SetSprite(CurSprite());
+    ED_DrawStatus(SPRED_STATUS_X, SPRED_STATUS_Y);
+    ED_FlipBuffers();
+}
+
+void StepExtra(int i, int nDelta) {
+    const int nValue = ED_GetSpriteExtra(CurSet(), CurSprite(), i);
+    // No upper limit, but no wrap-around into negative numbers either.
+    const int nNew = (nDelta > 0 && nValue == INT_MAX) ? nValue : nValue + nDelta;
+    ED_SetSpriteExtra(CurSet(), CurSprite(), i, nNew);
+    if (i == SPRITE_EXTRA_FLAGS)
+        SpriteDrawFlags();
+    else
+        vxTimeDelay(10);
+}
+
+void HandleMouse(bool bCtrl) {
+    const bool bLeft = (mouse_b & 1) != 0, bRight = (mouse_b & 2) != 0;
+    const int mx = mouse_x, my = mouse_y;
+    if (Between(mx, 288, 424) && Between(my, 0, 367)) {
+        if (bLeft) SpriteSetType(my / 8);
+    } else if (Between(mx, 296, 367) && Between(my, 376, 471)) {
+        const int i = (my - 376) / 8;
+        // Once per click, or every frame while Ctrl is held.
+        if (bLeft && (bCtrl || !bLastL)) StepExtra(i, -1);
+        if (bRight && (bCtrl || !bLastR)) StepExtra(i, 1);
+    } else if (Between(mx, 0, 79) && Between(my, 408, 447)) {
+        const int nBit = 1 << ((my - 408) / 8);
+        const int nFlags = ED_GetSpriteExtra(CurSet(), CurSprite(), SPRITE_EXTRA_FLAGS);
+        if (bLeft)
+            ED_SetSpriteExtra(CurSet(), CurSprite(), SPRITE_EXTRA_FLAGS, nFlags | nBit);
+        else if (bRight)
+            ED_SetSpriteExtra(CurSet(), CurSprite(), SPRITE_EXTRA_FLAGS, nFlags & ~nBit);
+        if (bLeft || bRight) SpriteDrawFlags();
+    } else if (Between(mx, 0, 255) && Between(my, SPRED_PALETTE_Y, SPRED_PALETTE_Y + 127)) {
+        if (bLeft || bRight) SetSprite(mx / 16 + ((my - SPRED_PALETTE_Y) / 16) * 16);
+    }
+    bLastL = bLeft;
+    bLastR = bRight;
+}
+
+void SaveSprites() {
+    SYS_DEBUG("SaveSprites() called\n");
+    const int nResult = g_pCurMission ? g_pCurMission->SaveSprites() : -1;
+    if (nResult == 0) {
+        Log("Sprite editor: sprite sets saved\n");
+        ED_ShowStatus("Sprite sets saved");
+    } else {
+        SYS_ERROR("SaveSprites(): saving the sprite sets failed\n");
+        ED_ShowStatus("SAVE FAILED: sprite sets");
+    }
+}
+
+void CopyAttributes() {
+    s_clip.bFull = true;
+    s_clip.nType = ED_GetSpriteType(CurSet(), CurSprite());
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) s_clip.anExtras[i] = ED_GetSpriteExtra(CurSet(), CurSprite(), i);
+    ED_ShowStatus("Attributes copied");
+}
+
+void PasteAttributes() {
+    if (!s_clip.bFull) {
+        ED_ShowStatus("Nothing copied yet (C copies)");
+        return;
+    }
+    SpriteSetType(s_clip.nType);
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) ED_SetSpriteExtra(CurSet(), CurSprite(), i, s_clip.anExtras[i]);
+    SpriteDrawFlags();
+    ED_ShowStatus("Attributes pasted");
+}
+
+}  // namespace
+
+void SPRED_Init() {
+    // A button still held from the level editor is not a fresh click here.
+    bLastL = (mouse_b & 1) != 0;
+    bLastR = (mouse_b & 2) != 0;
+    RedrawView();
+}
+
+void SPRED_Kill() {}
+
+switch_e SPRED_MainLoop() {
+    for (;;) {
+        RedrawView();
+        // One frame at a time, not as fast as the machine goes.
+        vxTimeDelay(10);
+        vxiPoll();
+        const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
+
+        HandleMouse(ED_CtrlDown());
+        if (vxiKeyDown(VXKEY_F5)) return SWITCH_LVLED;
+
+        struct SArrow {
+            int nKey, nDelta;
+        };
+        const SArrow aArrows[] = {{VXKEY_RIGHT, 1}, {VXKEY_LEFT, -1}, {VXKEY_UP, -16}, {VXKEY_DOWN, 16}};
+        for (const SArrow& a : aArrows)
+            if (vxiKeyDown(a.nKey)) {
+                SetSprite(CurSprite() + a.nDelta);
+                vxTimeDelay(50);
+            }
+
+        if (vxiKeyPressed(VXKEY_F1)) SaveSprites();
+        if (vxiKeyPressed(VXKEY_N)) ED_SetSpriteSet(CurSet() - 1);
+        if (vxiKeyPressed(VXKEY_M)) ED_SetSpriteSet(CurSet() + 1);
+        if (vxiKeyPressed(VXKEY_C)) CopyAttributes();
+        if (vxiKeyPressed(VXKEY_P)) PasteAttributes();
+
+        if (bEscape) {
+            ED_ClearScreen();
+            return SWITCH_QUIT;
+        }
+    }
+}
