@@ -768,6 +768,10 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
 
     result.nTicks = s_session.nTick;
     if (!s_session.bFinalTaken) TakeFinalState();
+    // The game leaves its last level's things and bullets for the next level to delete;
+    // there is none after a demo.
+    DeleteAllThings();
+    DeleteAllBullets();
     Log("Demo: %d ticks in %.3f s, state hash %s\n", result.nTicks, result.fWallSeconds,
         DemoHashText(result.uHash).c_str());
 

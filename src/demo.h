@@ -4,9 +4,9 @@
 //
 // The file is text:
 //     brekzapmor-demo 1
-//     mission Training
+//     mission Brek Zapmor
 //     level 1                  start level, counting from 1
-//     seed 1234                given to srand before the game starts
+//     seed 1                   given to srand before the game starts
 //     key Action UP            the five game keys, by name
 //     key Left LEFT
 //     key Right RIGHT
@@ -15,7 +15,7 @@
 //     events
 //     40 0 down RIGHT          tick, poll in that tick, down or up, key name
 //     60 up RIGHT              the poll may be left out: 0
-//     end 100 9c3e0d5a1b2f4e67 ticks played, hash of the final state (may be left out)
+//     end 100 947f7f591789460e ticks played, hash of the final state (may be left out)
 // Blank lines and lines starting with '#' are ignored. A tick is the number of world
 // updates done before the event; a poll is the number of input polls finished since
 // the last update. Key names are the ones GetKeyString gives; a key whose name is not
