@@ -122,18 +122,21 @@ double BaselineNs() {
     if (s_fNs > 0.0) return s_fNs;
     const size_t nView = SurfaceBytes(pVisView), nBack = SurfaceBytes(pVisBack);
     std::vector<unsigned char> aView(nView), aBack(nBack);
-    double fBest = 1e30;
-    for (int nBatch = 0; nBatch < 7; ++nBatch) {
-        const int nReps = 2000;
+    // The median of several batches after a warm-up one: steady against a busy machine.
+    std::vector<double> afBatch;
+    for (int nBatch = 0; nBatch < 12; ++nBatch) {
+        const int nReps = 1000;
         const Clock::time_point t0 = Clock::now();
         for (int i = 0; i < nReps; ++i) {
             memcpy(aView.data(), pVisView->pSurface->pixels, nView);
             memcpy(aBack.data(), pVisBack->pSurface->pixels, nBack);
             benchmark::ClobberMemory();
         }
-        fBest = std::min(fBest, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / nReps);
+        if (nBatch > 0)
+            afBatch.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / nReps);
     }
-    s_fNs = fBest;
+    std::sort(afBatch.begin(), afBatch.end());
+    s_fNs = afBatch[afBatch.size() / 2];
     return s_fNs;
 }
 
