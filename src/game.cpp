@@ -968,7 +968,7 @@ void HeroSetFirepower(int nFirepower) {
 
 void HeroModifyFirepower(int nDelta) { HeroSetFirepower(g_nFirepower + nDelta); }
 
-// ---- In-game menu --------------------------------------------------------------------------
+// ---- In-game menu ---------------------------------------------------------------------------
 
 void IngameMenu() { IngameMenuChoice(do_menu(&gameMenu)); }
 
@@ -978,10 +978,82 @@ void IngameMenuChoice(int nChoice) {
         g_bGameRunning = false;  // the loop finishes its pass, then the game ends
         break;
     case GAMEMENU_SAVE:
+        if (SaveGame()) ShowGameMessage("Game saved", 18);
+        break;
     case GAMEMENU_RESTORE:
-        // The saved game is not built yet: these rows leave the game as it is.
+        if (!LoadGame()) ShowGameMessage("Game load failed", 24);
         break;
     default:  // Continue, or Escape
         break;
     }
+}
+
+// ---- Saved game ----------------------------------------------------------------------------
+
+const char* const g_szSaveGameFile = "savegame.zapmor";
+
+bool SaveGame() {
+    FILE* pFile = fopen(g_szSaveGameFile, "w");
+    if (!pFile) {
+        SYS_DEBUG("SAVEGAME: Unable to create %s\n", g_szSaveGameFile);
+        return false;
+    }
+    fprintf(pFile, "%d\n%d\n%d\n%d\n", g_nLevel, g_nScoreOld, g_nFirepowerOld, g_nHealthOld);
+    InvSave(pFile);
+    // A full disk shows only here; saying "Game saved" then would lose the game.
+    bool bWritten = ferror(pFile) == 0;
+    if (fclose(pFile) != 0) bWritten = false;
+    if (!bWritten) SYS_DEBUG("SAVEGAME: Unable to write %s\n", g_szSaveGameFile);
+    return bWritten;
+}
+
+bool LoadGame() {
+    FILE* pFile = fopen(g_szSaveGameFile, "r");
+    if (!pFile) return false;
+
+    // Everything is read and checked before the running game is touched, so a damaged
+    // file fails as a whole instead of leaving half a restore behind.
+    int nLevel = 0, nScore = 0, nFirepower = 0, nHealth = 0, nItems = 0;
+    if (!InvReadInt(pFile, nLevel) || !InvReadInt(pFile, nScore) ||
+        !InvReadInt(pFile, nFirepower) || !InvReadInt(pFile, nHealth)) {
+        SYS_DEBUG("LOADGAME: %s is damaged\n", g_szSaveGameFile);
+        fclose(pFile);
+        return false;
+    }
+    SYS_DEBUG("LOADGAME: Level=%d Score=%d Firepower=%d Health=%d\n", nLevel, nScore, nFirepower,
+              nHealth);
+    if (nLevel < 0 || !g_pCurMission || !InvReadCount(pFile, nItems)) {
+        SYS_DEBUG("LOADGAME: %s is damaged\n", g_szSaveGameFile);
+        fclose(pFile);
+        return false;
+    }
+    // Only a damaged file holds values out of range; a huge firepower would stall every
+    // redraw of the panel, and a bad health would be saved again as it is.
+    if (nFirepower < MIN_FIREPOWER) nFirepower = MIN_FIREPOWER;
+    if (nFirepower > MAX_FIREPOWER) nFirepower = MAX_FIREPOWER;
+    if (nHealth < 0) nHealth = 0;
+    if (nHealth > MAX_HEALTH) nHealth = MAX_HEALTH;
+
+    // Past the mission's last level this ends the game, as finishing it would.
+    SetLevel(nLevel);
+    const bool bLevelStarted = g_pLevel && nLevel < g_pCurMission->NumLevels();
+    // Taken as the level-start values before the health is set: a saved health of 0
+    // (a game saved after a death) dies at once, and the restart must come back to the
+    // restored score and firepower, not to those of the game being replaced.
+    g_nScoreOld = nScore;
+    g_nFirepowerOld = nFirepower;
+    g_nHealthOld = nHealth;
+    SetScore(nScore);
+    if (bLevelStarted)
+        SetHealth(nHealth);
+    else
+        g_nHealth = nHealth;  // no level to die in: a death would only try to load it again
+    g_nFirepower = nFirepower;
+    InvLoadItems(pFile, nItems);
+    fclose(pFile);
+
+    g_nScoreOld = nScore;
+    g_nFirepowerOld = nFirepower;
+    g_nHealthOld = nHealth;
+    return true;
 }

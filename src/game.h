@@ -100,4 +100,12 @@ void IngameMenu();
 // Carries out one result of the in-game menu (what IngameMenu does after do_menu).
 void IngameMenuChoice(int nChoice);
 
+// ---- Saved game ----------------------------------------------------------------------------
+// One slot in the working directory: the level being played, the score, firepower and
+// health it was entered with, and the items carried into it.
+extern const char* const g_szSaveGameFile;   // "savegame.zapmor"
+bool SaveGame();    // false when the file cannot be created or written
+// False when the file cannot be opened or is damaged; the running game is then untouched.
+bool LoadGame();
+
 #endif
