@@ -1,0 +1,458 @@
+// The level editor, driven through its own loop: moving the view, choosing brushes,
+// placing and filling blocks on either layer, the display switches, the set and level
+// keys, macros on the number keys, and saving (or not) to the level file.
+#include "ed_fixture.h"
+
+using namespace brektest;
+
+namespace {
+
+// Pixel at the centre of detail-view block (bx, by) while the view's corner is (vx, vy).
+int ViewX(int bx, int vx = 0) { return LVLED_VIEW_X + (bx - vx) * 16 + 8; }
+int ViewY(int by, int vy = 0) { return LVLED_VIEW_Y + (by - vy) * 16 + 8; }
+// Pixel at the centre of palette sprite n.
+int PalX(int n) { return (n % 16) * 16 + 8; }
+int PalY(int n) { return LVLED_PALETTE_Y + (n / 16) * 16 + 8; }
+
+class LevelEditor : public EditorTest {
+protected:
+    // Runs the level editor with `script`, then `check` while it still shows, then Escape.
+    void Run(EdScript script, std::function<void()> check = nullptr) {
+        if (check) script.push_back(Check(std::move(check)));
+        script.push_back(Escape());
+        RunEditors(SWITCH_LVLED, std::move(script));
+    }
+    static bool SameBlock(const SLevelBlock& a, const SLevelBlock& b) {
+        return a.fg_set == b.fg_set && a.fg_sprite == b.fg_sprite && a.bg_set == b.bg_set && a.bg_sprite == b.bg_sprite;
+    }
+};
+
+// ---- Moving the detail view ------------------------------------------------------------
+
+TEST_F(LevelEditor, ArrowKeysMoveTheViewTwoBlocksPerTapOnePerHeldFrameAndStayInTheLevel) {
+    struct SCase {
+        const char* szWhat;
+        int nX, nY;
+        EdScript script;
+        int nWantX, nWantY;
+    };
+    const std::vector<SCase> aCases = {
+        {"tap right", 0, 0, Tap(SDLK_RIGHT), 2, 0},
+        {"tap left", 10, 10, Tap(SDLK_LEFT), 8, 10},
+        {"tap up and down", 10, 10, Join({Tap(SDLK_UP), Tap(SDLK_DOWN), Tap(SDLK_DOWN)}), 10, 12},
+        {"held three frames", 0, 0, {Down(SDLK_RIGHT), Idle(), Idle(), Up(SDLK_RIGHT)}, 4, 0},
+        {"right at the edge", 106, 0, Tap(SDLK_RIGHT), 106, 0},
+        {"right next to the edge", 105, 0, Tap(SDLK_RIGHT), 106, 0},
+        {"down at the bottom", 0, 84, Tap(SDLK_DOWN), 0, 84},
+        {"left at the edge", 0, 30, Tap(SDLK_LEFT), 0, 30},
+    };
+    for (const SCase& c : aCases) {
+        levelview_x = c.nX;
+        levelview_y = c.nY;
+        Run(c.script);
+        EXPECT_EQ(levelview_x, c.nWantX) << c.szWhat;
+        EXPECT_EQ(levelview_y, c.nWantY) << c.szWhat;
+        EXPECT_FALSE(bflagleft || bflagright || bflagup || bflagdown) << c.szWhat;
+    }
+}
+
+TEST_F(LevelEditor, AltClickOnTheOverviewCentresTheViewThereWithinTheLevel) {
+    struct SCase {
+        int px, py, nButton;
+        int nWantX, nWantY;
+    } const aCases[] = {
+        {10, 10, LMB, 0, 0},          // block (5, 5): the corner clamps to (0, 0)
+        {200, 150, LMB, 89, 67},      // block (100, 75)
+        {255, 199, LMB, 106, 84},     // the last block
+        {200, 150, RMB, 30, 20},      // the right button does nothing with Alt
+    };
+    for (const SCase& c : aCases) {
+        levelview_x = 30;
+        levelview_y = 20;
+        sprite0a = sprite1a = 1;
+        sprite0b = sprite1b = 2;
+        Run(Join({{Down(SDLK_LALT)}, Click(c.nButton, c.px, c.py), {Up(SDLK_LALT)}}), [&] {
+            // With Alt held the overview is not painted.
+            EXPECT_EQ(Slot0(c.px / 2, c.py / 2).bg_set, 0);
+            EXPECT_FALSE(LVLED_Modified());
+        });
+        EXPECT_EQ(levelview_x, c.nWantX) << c.px << "," << c.py;
+        EXPECT_EQ(levelview_y, c.nWantY) << c.px << "," << c.py;
+    }
+}
+
+// ---- Brushes and placing -------------------------------------------------------------
+
+TEST_F(LevelEditor, PaletteClicksChooseTheBrushesFromTheCurrentSet) {
+    Run(Join({Click(LMB, PalX(9), PalY(9)), Tap(SDLK_m), Click(RMB, PalX(127), PalY(127) + 7)}), [] {
+        EXPECT_EQ(TileAt(4, 308), std::make_pair(0, 9));
+        EXPECT_EQ(TileAt(24, 308), std::make_pair(1, 127));
+    });
+    EXPECT_EQ(sprite0a, 0);
+    EXPECT_EQ(sprite0b, 9);
+    EXPECT_EQ(sprite1a, 1);
+    EXPECT_EQ(sprite1b, 127);
+}
+
+TEST_F(LevelEditor, ClickingTheDetailViewWritesTheEditedLayerAndTheOverviewShowsTheBackground) {
+    struct SCase {
+        bool bFore;
+        int nButton;
+    } const aCases[] = {{false, LMB}, {true, LMB}, {false, RMB}, {true, RMB}};
+    for (const SCase& c : aCases) {
+        bLevelFore = c.bFore;
+        sprite0a = 0;
+        sprite0b = 9;
+        sprite1a = 5;
+        sprite1b = 33;
+        levelview_x = 2;
+        levelview_y = 3;
+        const int bx = 5, by = 6;
+        const int nSet = c.nButton == LMB ? 0 : 5, nSprite = c.nButton == LMB ? 9 : 33;
+        Run(Click(c.nButton, ViewX(bx, 2), ViewY(by, 3)), [&] {
+            const SLevelBlock b = Slot0(bx, by);
+            if (c.bFore) {
+                EXPECT_EQ(b.fg_set, nSet);
+                EXPECT_EQ(b.fg_sprite, nSprite);
+                EXPECT_EQ(b.bg_set + b.bg_sprite, 0);
+                EXPECT_TRUE(IsSprite(At(bx * 2, by * 2), 0, 0)) << "the overview keeps the background's colour";
+            } else {
+                EXPECT_EQ(b.bg_set, nSet);
+                EXPECT_EQ(b.bg_sprite, nSprite);
+                EXPECT_EQ(b.fg_set + b.fg_sprite, 0);
+                EXPECT_TRUE(IsSprite(At(bx * 2 + 1, by * 2 + 1), nSet, nSprite));
+            }
+            EXPECT_EQ(TileAt(ViewX(bx, 2) - 8, ViewY(by, 3) - 8), std::make_pair(nSet, nSprite));
+            EXPECT_TRUE(LVLED_Modified());
+        });
+    }
+}
+
+TEST_F(LevelEditor, ClickingTheOverviewPaintsItsBlockAndHoldingPaintsAlongTheWay) {
+    sprite0a = 1;
+    sprite0b = 2;
+    sprite1a = 5;
+    sprite1b = 4;
+    Run(Join({{Press(LMB, 20, 40)}, {MoveTo(22, 40)}, {MoveTo(24, 41)}, {Release(LMB, 24, 41)},
+              Click(RMB, 255, 199)}),
+        [] {
+            for (int x : {10, 11, 12}) {
+                EXPECT_EQ(Slot0(x, 20).bg_set, 1) << x;
+                EXPECT_EQ(Slot0(x, 20).bg_sprite, 2) << x;
+            }
+            EXPECT_EQ(Slot0(13, 20).bg_sprite, 0);
+            EXPECT_EQ(Slot0(127, 99).bg_set, 5);
+            EXPECT_EQ(Slot0(127, 99).bg_sprite, 4);
+        });
+}
+
+TEST_F(LevelEditor, ClicksOutsideTheOverviewViewAndPaletteChangeNothing) {
+    sprite0a = 1;
+    sprite0b = 2;
+    const std::vector<unsigned char> aBefore = FileBytes("l0.lvl");
+    Run(Join({Click(LMB, 256, 100), Click(LMB, 277, 100), Click(LMB, 630, 100), Click(LMB, 300, 258),
+              Click(LMB, 100, 464), Click(LMB, 639, 479)}),
+        [&] {
+            EXPECT_FALSE(LVLED_Modified());
+            EXPECT_EQ(0, memcmp(g_pLevel, aBefore.data(), LEVEL_BYTES));
+        });
+    EXPECT_EQ(sprite0b, 2);
+}
+
+// ---- Fill -------------------------------------------------------------------------------
+
+TEST_F(LevelEditor, FFillsTheRunOfEqualBackgroundsInTheRowUnderThePointer) {
+    m_file0.Bg(9, 50, 0, 8);
+    m_file0.Bg(21, 50, 0, 8);
+    m_file0.Fg(15, 50, 1, 1);   // the foreground plays no part
+    m_file0.Save("l0.lvl");
+    struct SCase {
+        const char* szWhere;
+        int px, py;
+        bool bFore;
+    } const aCases[] = {
+        {"overview", 30, 100, false},
+        {"detail view", ViewX(15), ViewY(50, 40), false},
+        {"overview, foreground layer on", 31, 101, true},
+    };
+    for (const SCase& c : aCases) {
+        levelview_x = 0;
+        levelview_y = 40;
+        bLevelFore = c.bFore;
+        sprite0a = 5;
+        sprite0b = 11;
+        Run({MoveTo(c.px, c.py), Down(SDLK_f), Up(SDLK_f)}, [&] {
+            for (int x = 10; x <= 20; ++x) {
+                EXPECT_EQ(Slot0(x, 50).bg_set, 5) << c.szWhere << " x " << x;
+                EXPECT_EQ(Slot0(x, 50).bg_sprite, 11) << c.szWhere << " x " << x;
+            }
+            for (int x : {9, 21}) EXPECT_EQ(Slot0(x, 50).bg_sprite, 8) << c.szWhere << " x " << x;
+            for (int x : {0, 8, 22, 127}) EXPECT_EQ(Slot0(x, 50).bg_sprite, 7) << c.szWhere << " x " << x;
+            EXPECT_EQ(Slot0(15, 50).fg_sprite, 1);
+            for (int x = 0; x < LEVEL_WIDTH; ++x) {
+                EXPECT_EQ(Slot0(x, 49).bg_sprite, 0);
+                EXPECT_EQ(Slot0(x, 51).bg_sprite, 0);
+            }
+        });
+    }
+}
+
+TEST_F(LevelEditor, FillReachesBothEndsOfARowThatIsAllAlike) {
+    sprite0a = 1;
+    sprite0b = 3;
+    Run({MoveTo(254, 100), Down(SDLK_f), Up(SDLK_f)}, [] {
+        for (int x = 0; x < LEVEL_WIDTH; ++x) ASSERT_EQ(Slot0(x, 50).bg_sprite, 3) << x;
+    });
+}
+
+TEST_F(LevelEditor, FillingWithTheBrushAlreadyThereChangesNothing) {
+    sprite0a = 0;
+    sprite0b = 7;
+    Run({MoveTo(30, 100), Down(SDLK_f), Idle(), Up(SDLK_f)}, [this] {
+        EXPECT_FALSE(LVLED_Modified());
+        EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES));
+    });
+}
+
+// ---- Layers and display --------------------------------------------------------------
+
+TEST_F(LevelEditor, XTogglesTheForegroundLayerAndZTheBackgroundDisplay) {
+    // Block (3, 4) has foreground (1, 9) over an empty background.
+    Run(Join({{Check([] {
+                  EXPECT_FALSE(bLevelFore);
+                  EXPECT_TRUE(IsBlack(48, 308, 96, 8));
+                  EXPECT_EQ(TileAt(ViewX(3) - 8, ViewY(4) - 8), std::make_pair(0, 0)) << "background only";
+              })},
+              Tap(SDLK_x),
+              {Check([] {
+                  EXPECT_TRUE(bLevelFore);
+                  EXPECT_EQ(TextAt(48, 308, 12), "[FOREGROUND]");
+                  EXPECT_EQ(TileAt(ViewX(3) - 8, ViewY(4) - 8), std::make_pair(1, 9));
+                  EXPECT_EQ(TileAt(ViewX(2) - 8, ViewY(4) - 8), std::make_pair(0, 0));
+              })},
+              Tap(SDLK_z),
+              {Check([] {
+                  EXPECT_FALSE(bShowBack);
+                  EXPECT_EQ(TileAt(ViewX(3) - 8, ViewY(4) - 8), std::make_pair(1, 9));
+                  EXPECT_TRUE(IsBlack(ViewX(2) - 8, ViewY(4) - 8, 16, 16));
+              })},
+              Tap(SDLK_x), Tap(SDLK_z)}),
+        [] {
+            EXPECT_FALSE(bLevelFore);
+            EXPECT_TRUE(bShowBack);
+        });
+}
+
+TEST_F(LevelEditor, ScreenShowsLevelNameMacrosInstructionsAndTheOverviewGrid) {
+    WriteFile("data/editor/macros.txt", "Stairs\n0 0 0 1\n~\n$\n");
+    Run({}, [] {
+        EXPECT_EQ(TextAt(278, 266, 7), "l0.lvl.");
+        EXPECT_EQ(TextAt(270, 320, 7), "Macros:");
+        EXPECT_EQ(TextAt(270, 41 * 8, 2), "1.");
+        EXPECT_EQ(TextAt(286, 41 * 8, 6), "Stairs");
+        EXPECT_EQ(TextAt(270, 49 * 8, 2), "9.");
+        EXPECT_EQ(TextAt(286, 49 * 8, 4), "none");
+        EXPECT_EQ(TextAt(420, 320, 14), "-.Instructions");
+        EXPECT_EQ(TextAt(420, 320 + 14 * 8, 3), "---");
+        EXPECT_EQ(TextAt(120, 328, 10), "0,set0.tga");
+        // Overview: row 50's background colour, the grid's right and bottom lines, the
+        // magenta outline of the detail view.
+        EXPECT_TRUE(IsSprite(At(60, 101), 0, 7));
+        EXPECT_EQ(At(256, 50).rgb, 0x3C3C3Cu);
+        EXPECT_EQ(At(100, 200).rgb, 0x3C3C3Cu);
+        EXPECT_EQ(At(0, 0).rgb, 0xFF00FFu);
+        EXPECT_EQ(At(43, 31).rgb, 0xFF00FFu);
+        EXPECT_TRUE(IsSprite(At(44, 32), 0, 0));
+    });
+}
+
+TEST_F(LevelEditor, BlocksNamingMissingSetsOrSpritesPastASetShowAsNothing) {
+    SLevelFile odd;
+    odd.Bg(0, 0, 3, 1);      // set 3 is missing
+    odd.Bg(1, 0, 0, 200);    // past the set's 128 sprites
+    odd.Fg(2, 0, 4, 4);
+    odd.Save("l0.lvl");
+    bLevelFore = true;
+    Run({}, [] {
+        EXPECT_TRUE(IsBlack(LVLED_VIEW_X, LVLED_VIEW_Y, 32, 16));
+        EXPECT_EQ(TileAt(LVLED_VIEW_X + 32, LVLED_VIEW_Y), std::make_pair(0, 0));
+        EXPECT_EQ(At(0, 0).rgb, 0xFF00FFu);
+        EXPECT_EQ(At(3, 1).rgb, 0u);
+    });
+}
+
+// ---- Sprite set and level keys ----------------------------------------------------------
+
+TEST_F(LevelEditor, MAndNStepToTheNextExistingSetWrappingAndIgnoreCtrl) {
+    struct SCase {
+        int nFrom;
+        EdScript script;
+        int nWant;
+    };
+    const std::vector<SCase> aCases = {
+        {0, Tap(SDLK_m), 1},
+        {1, Tap(SDLK_m), 5},
+        {5, Tap(SDLK_m), 0},
+        {0, Tap(SDLK_n), 5},
+        {5, Tap(SDLK_n), 1},
+        {0, Chord(SDLK_LCTRL, SDLK_m), 0},
+        {5, Chord(SDLK_RCTRL, SDLK_n), 5},
+    };
+    for (const SCase& c : aCases) {
+        g_iSpriteset = c.nFrom;
+        const int nWant = c.nWant;
+        Run(c.script, [nWant] {
+            EXPECT_EQ(TileAt(0, LVLED_PALETTE_Y), std::make_pair(nWant, 0));
+            EXPECT_EQ(TileAt(15 * 16, LVLED_PALETTE_Y + 7 * 16), std::make_pair(nWant, 127));
+        });
+        EXPECT_EQ(ED_GetCurrSpriteSet(), c.nWant) << "from " << c.nFrom;
+    }
+}
+
+TEST_F(LevelEditor, CtrlMAndCtrlNSwitchLevelsButNeverOverUnsavedEdits) {
+    sprite0a = 0;
+    sprite0b = 7;
+    Run(Join({Chord(SDLK_LCTRL, SDLK_m),
+              {Check([] {
+                  EXPECT_EQ(g_nEditLevel, 1);
+                  EXPECT_EQ(Slot0(0, 0).bg_set, 5);
+                  EXPECT_EQ(TextAt(278, 266, 6), "l1.lvl");
+              })},
+              Chord(SDLK_LCTRL, SDLK_m),   // already the last level
+              {Check([] { EXPECT_EQ(g_nEditLevel, 1); })},
+              Click(LMB, 100, 100),         // an edit of level 1
+              Chord(SDLK_LCTRL, SDLK_n),
+              {Check([] {
+                  EXPECT_EQ(g_nEditLevel, 1);
+                  EXPECT_TRUE(LVLED_Modified());
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 8), "Unsaved.");
+              })},
+              Tap(SDLK_F1), Chord(SDLK_LCTRL, SDLK_n)}),
+        [] {
+            EXPECT_EQ(g_nEditLevel, 0);
+            EXPECT_EQ(Slot0(0, 0).bg_set, 0);
+            EXPECT_EQ(TextAt(278, 266, 6), "l0.lvl");
+        });
+    SLevelFile want;
+    want.Bg(0, 0, 5, 1);
+    want.Bg(50, 50, 0, 7);
+    EXPECT_EQ(FileBytes("l1.lvl"), want.bytes);
+}
+
+TEST_F(LevelEditor, TheLevelIndexIsClampedIntoTheMissionsList) {
+    for (const auto& c : {std::make_pair(-4, 0), std::make_pair(1, 1), std::make_pair(7, 1)}) {
+        SelectLevel(c.first);
+        EXPECT_EQ(g_nEditLevel, c.second) << c.first;
+    }
+    LVLED_Init(9);
+    EXPECT_EQ(g_nEditLevel, 1);
+    EXPECT_EQ(Slot0(0, 0).bg_set, 5) << "level 1's file is in slot 0";
+}
+
+// ---- Macros on the number keys ---------------------------------------------------------
+
+TEST_F(LevelEditor, NumberKeysStampTheirMacroAtTheBlockUnderThePointerOnTheEditedLayer) {
+    WriteFile("data/editor/macros.txt", "Pair\n0 0 1 3\n1 0 1 4\n~\nLone\n0 -1 5 6\n~\n$\n");
+    Run(Join({{MoveTo(ViewX(10), ViewY(10))}, Tap(SDLK_1), Tap(SDLK_x), {MoveTo(ViewX(20), ViewY(12))},
+              Tap(SDLK_2), Tap(SDLK_3), {MoveTo(100, 100)}, Tap(SDLK_1)}),
+        [] {
+            EXPECT_EQ(Slot0(10, 10).bg_set, 1);
+            EXPECT_EQ(Slot0(10, 10).bg_sprite, 3);
+            EXPECT_EQ(Slot0(11, 10).bg_sprite, 4);
+            EXPECT_EQ(Slot0(20, 11).fg_set, 5);
+            EXPECT_EQ(Slot0(20, 11).fg_sprite, 6);
+            EXPECT_EQ(Slot0(20, 11).bg_sprite, 0);
+            // Key 1 over the overview does nothing: macros go where the detail view points.
+            EXPECT_EQ(Slot0(50, 50).fg_sprite, 0);
+            EXPECT_EQ(Slot0(51, 50).fg_sprite, 0);
+        });
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+TEST_F(LevelEditor, F1WritesTheWholeLevelToItsFile) {
+    sprite0a = 5;
+    sprite0b = 2;
+    Run(Join({Click(LMB, ViewX(1), ViewY(1)), Tap(SDLK_F1)}), [] {
+        EXPECT_FALSE(LVLED_Modified());
+        EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 12), "Saved.l0.lvl");
+    });
+    SLevelFile want = m_file0;
+    want.Bg(1, 1, 5, 2);
+    EXPECT_EQ(FileBytes("l0.lvl"), want.bytes);
+}
+
+TEST_F(LevelEditor, LeavingWithoutF1LeavesTheFileAndTheGameGetsTheFileBack) {
+    sprite0a = 5;
+    sprite0b = 2;
+    Run(Click(LMB, ViewX(1), ViewY(1)), [] { EXPECT_EQ(Slot0(1, 1).bg_set, 5); });
+    EXPECT_EQ(FileBytes("l0.lvl"), m_file0.bytes);
+    ASSERT_NE(g_pLevel, nullptr);
+    EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES));
+}
+
+TEST_F(LevelEditor, AMissingLevelFileStartsEmptyAndF1CreatesIt) {
+    m_asLevels.push_back("fresh.lvl");
+    WriteMission();
+    g_nLevel = 2;
+    sprite0a = 1;
+    sprite0b = 1;
+    Run(Join({{Check([] {
+                  EXPECT_TRUE(LVLED_IsNewLevel());
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 9), "New.level");
+              })},
+              Click(LMB, 0, 0), Tap(SDLK_F1)}),
+        [] { EXPECT_FALSE(LVLED_IsNewLevel()); });
+    SLevelFile want;
+    want.Bg(0, 0, 1, 1);
+    EXPECT_EQ(FileBytes("fresh.lvl"), want.bytes);
+}
+
+// Levels other than the game's are reached with Ctrl+M, so the game's own level (which
+// the shell reloads on leaving) stays a good one.
+TEST_F(LevelEditor, AFailedSaveIsReportedAndTheEditsStayUnsaved) {
+    m_asLevels.push_back("nodir/fresh.lvl");   // a directory that does not exist
+    WriteMission();
+    sprite0a = 1;
+    Run(Join({Chord(SDLK_LCTRL, SDLK_m), Chord(SDLK_LCTRL, SDLK_m), Click(LMB, 0, 0), Tap(SDLK_F1)}), [] {
+        EXPECT_EQ(g_nEditLevel, 2);
+        EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 11), "SAVE.FAILED");
+        EXPECT_TRUE(LVLED_Modified());
+    });
+    EXPECT_FALSE(FileExists("data/nodir/fresh.lvl"));
+}
+
+TEST_F(LevelEditor, ALevelWithoutAFileNameCannotBeEditedOrSaved) {
+    m_asLevels = {"l0.lvl", ""};
+    WriteMission();
+    sprite0a = 1;
+    sprite0b = 1;
+    Run(Join({Chord(SDLK_LCTRL, SDLK_m), Click(LMB, 0, 0), Tap(SDLK_F1), Tap(SDLK_f)}), [] {
+        EXPECT_EQ(g_nEditLevel, 1);
+        EXPECT_FALSE(LVLED_Modified());
+        EXPECT_EQ(TextAt(278, 266, 15), "(no.level.file)");
+        EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 8), "No.level");
+    });
+}
+
+// ---- Setting blocks directly ---------------------------------------------------------------
+
+TEST_F(LevelEditor, SetLevelIgnoresBlocksOutsideTheLevelAndValuesABlockCannotHold) {
+    LVLED_Init(0);
+    struct SCase {
+        int x, y, nSet, nSprite;
+    } const aCases[] = {
+        {-1, 0, 1, 1}, {128, 0, 1, 1}, {0, -1, 1, 1}, {0, 100, 1, 1},
+        {0, 0, 256, 1}, {0, 0, -1, 1}, {0, 0, 1, 128}, {0, 0, 1, -1},
+    };
+    for (const SCase& c : aCases)
+        for (bool bFore : {false, true}) SetLevel(c.x, c.y, c.nSet, c.nSprite, bFore);
+    EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES));
+    EXPECT_FALSE(LVLED_Modified());
+    SetLevel(127, 99, 255, 127, true);
+    EXPECT_EQ(Slot0(127, 99).fg_set, 255);
+    EXPECT_EQ(Slot0(127, 99).fg_sprite, 127);
+    EXPECT_EQ(g_pLevel[LEVEL_BYTES - 4], 255);
+}
+
+}  // namespace

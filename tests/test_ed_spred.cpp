@@ -1,0 +1,265 @@
+// The sprite editor, driven through its own loop: types from the type list, extras and
+// flag bits with the mouse, choosing sprites and sets, copy and paste, and saving every
+// set's attribute file.
+#include <climits>
+#include <unistd.h>
+
+#include "ed_fixture.h"
+#include "ed_spred.h"
+#include "vxstring.h"
+
+using namespace brektest;
+
+namespace {
+
+int PalX(int n) { return (n % 16) * 16 + 8; }
+int PalY(int n) { return SPRED_PALETTE_Y + (n / 16) * 16 + 8; }
+const int EXTRAS_X = 300;
+int ExtraY(int i) { return 376 + i * 8 + 3; }
+int FlagY(int b) { return 408 + b * 8 + 3; }
+
+class SpriteEditor : public EditorTest {
+protected:
+    void Run(EdScript script, std::function<void()> check = nullptr) {
+        if (check) script.push_back(Check(std::move(check)));
+        script.push_back(Escape());
+        RunEditors(SWITCH_SPRED, std::move(script));
+    }
+    CSpriteData* Set(int n) { return m_pMission->GetSpriteData(n); }
+    int& Extra(int nSet, int nSprite, int i) { return Set(nSet)->m_anExtras[nSprite][i]; }
+};
+
+// ---- Type -------------------------------------------------------------------------------
+
+TEST_F(SpriteEditor, ClickingTheTypeListSetsTheTypeMovesTheMarkerAndShowsABoxesContents) {
+    g_iSpriteset = 1;
+    g_iSprite = 4;
+    Extra(1, 4, 10) = 5;
+    Extra(1, 4, 11) = 17;
+    Run(Join({{Check([] {
+                  EXPECT_EQ(TextAt(288, 0, 1), ">");
+                  EXPECT_TRUE(IsBlack(208, 400, 48, 8)) << "not a box yet";
+              })},
+              Click(LMB, 300, 120)}),
+        [this] {
+            EXPECT_EQ(Set(1)->m_anType[4], 15);
+            EXPECT_EQ(TextAt(288, 120, 1), ">");
+            EXPECT_TRUE(IsBlack(288, 0, 8, 8));
+            EXPECT_EQ(TextAt(296, 120, 6), "15.Box");
+            EXPECT_EQ(TextAt(208, 400, 4), "Box:");
+            EXPECT_EQ(TileAt(240, 400), std::make_pair(5, 17));
+            // The palette tile shows the contents over the box from its second row.
+            EXPECT_TRUE(IsSprite(At(PalX(4), SPRED_PALETTE_Y), 1, 4));
+            EXPECT_TRUE(IsSprite(At(PalX(4), SPRED_PALETTE_Y + 1), 5, 17));
+        });
+}
+
+TEST_F(SpriteEditor, TheTypeListTakesTheLineUnderTheLeftButtonOnly) {
+    struct SCase {
+        int nButton, px, py, nWant;
+    } const aCases[] = {
+        {LMB, 288, 0, 0}, {LMB, 424, 7, 0}, {LMB, 350, 367, 45}, {LMB, 296, 8 * 33 + 7, 33}, {RMB, 300, 120, 2},
+    };
+    for (const SCase& c : aCases) {
+        Set(0)->m_anType[0] = 2;
+        Run(Click(c.nButton, c.px, c.py));
+        EXPECT_EQ(Set(0)->m_anType[0], c.nWant) << c.px << "," << c.py;
+    }
+}
+
+// ---- Extras ----------------------------------------------------------------------------
+
+TEST_F(SpriteEditor, ExtrasStepOncePerClickOrEveryFrameWithCtrlAndNeverGoBelowZero) {
+    const int y = ExtraY(0);
+    Run(Join({{MoveTo(EXTRAS_X, y)},
+              Click(LMB, EXTRAS_X, y),
+              {Check([this] { EXPECT_EQ(Extra(0, 0, 0), 0) << "left at 0 stays 0"; })},
+              Click(RMB, EXTRAS_X, y),
+              {Check([this] { EXPECT_EQ(Extra(0, 0, 0), 1); })},
+              {Press(RMB, EXTRAS_X, y), Idle(), Idle(), Idle(), Release(RMB, EXTRAS_X, y)},
+              {Check([this] { EXPECT_EQ(Extra(0, 0, 0), 2) << "held without Ctrl: once"; })},
+              {Down(SDLK_LCTRL), Press(RMB, EXTRAS_X, y), Idle(), Idle(), Release(RMB, EXTRAS_X, y)},
+              {Check([this] { EXPECT_EQ(Extra(0, 0, 0), 5) << "held with Ctrl: every frame"; })},
+              {Press(LMB, EXTRAS_X, y)}, {Idle()}, {Idle()}, {Idle()}, {Idle()}, {Idle()},
+              {Release(LMB, EXTRAS_X, y), Up(SDLK_LCTRL)}}),
+        [this] {
+            EXPECT_EQ(Extra(0, 0, 0), 0);
+            EXPECT_EQ(TextAt(296, 376, 9), ".0:[...0]");
+        });
+}
+
+TEST_F(SpriteEditor, EachExtraLineStepsItsOwnExtraAndShowsIt) {
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) Extra(0, 0, i) = 10 * i;
+    EdScript script;
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) {
+        const EdScript c = Click(i % 2 ? LMB : RMB, 296 + 71 * (i % 2), ExtraY(i) + (i % 2) * 4);
+        script.insert(script.end(), c.begin(), c.end());
+    }
+    Run(script, [this] {
+        for (int i = 0; i < SPRITE_EXTRAS; ++i) {
+            const int nWant = i == 0 ? 1 : 10 * i + (i % 2 ? -1 : 1);
+            EXPECT_EQ(Extra(0, 0, i), nWant) << i;
+            char szLine[16];
+            snprintf(szLine, sizeof szLine, "%2d:[%4d]", i, nWant);
+            std::string sWant = szLine;
+            for (char& ch : sWant) ch = ch == ' ' ? '.' : ch;
+            EXPECT_EQ(TextAt(296, (i + 47) * 8, 9), sWant);
+        }
+    });
+}
+
+TEST_F(SpriteEditor, AnExtraAtTheLargestIntDoesNotWrapAround) {
+    Extra(0, 0, 3) = INT_MAX;
+    Run(Click(RMB, EXTRAS_X, ExtraY(3)));
+    EXPECT_EQ(Extra(0, 0, 3), INT_MAX);
+}
+
+// ---- Flags -----------------------------------------------------------------------------
+
+TEST_F(SpriteEditor, FlagLinesSetAndClearTheBitsOfExtra4AndShowThem) {
+    auto FlagLine = [](int b) { return TextAt(0, 408 + b * 8, 3); };
+    const std::string sSet = "[X]", sClear = std::string("[") + (char)255 + "]";
+    Run(Join({Click(LMB, 10, FlagY(0)),
+              {Check([&] {
+                  EXPECT_EQ(Extra(0, 0, 4), 1);
+                  EXPECT_EQ(FlagLine(0), sSet);
+                  EXPECT_EQ(TextAt(32, 408, 5), "solid");
+                  for (int b = 1; b < 5; ++b) EXPECT_EQ(FlagLine(b), sClear) << b;
+              })},
+              Click(LMB, 79, FlagY(4)), Click(LMB, 0, FlagY(2)), Click(RMB, 40, FlagY(0)),
+              {Check([&] {
+                  EXPECT_EQ(Extra(0, 0, 4), 4 | 16);
+                  EXPECT_EQ(FlagLine(0), sClear);
+                  EXPECT_EQ(FlagLine(2), sSet);
+                  EXPECT_EQ(FlagLine(4), sSet);
+                  EXPECT_EQ(TextAt(32, 408 + 4 * 8, 10), "persistent");
+              })},
+              // Extra 4 stepped on the extras lines: the flag lines follow.
+              Click(RMB, EXTRAS_X, ExtraY(4))}),
+        [&] {
+            EXPECT_EQ(Extra(0, 0, 4), 21);
+            EXPECT_EQ(FlagLine(0), sSet);
+            EXPECT_EQ(TextAt(296, 51 * 8, 9), ".4:[..21]");
+        });
+}
+
+// ---- Choosing sprites and sets -----------------------------------------------------------
+
+TEST_F(SpriteEditor, ArrowKeysStepTheCurrentSpriteAcrossRowsAndAroundTheSet) {
+    struct SCase {
+        int nFrom;
+        SDLKey key;
+        int nWant;
+    } const aCases[] = {
+        {127, SDLK_RIGHT, 0}, {3, SDLK_UP, 115}, {0, SDLK_LEFT, 127}, {120, SDLK_DOWN, 8},
+        {15, SDLK_RIGHT, 16}, {16, SDLK_LEFT, 15}, {40, SDLK_DOWN, 56},
+    };
+    for (const SCase& c : aCases) {
+        g_iSprite = c.nFrom;
+        Run(Tap(c.key));
+        EXPECT_EQ(ED_GetCurrSprite(), c.nWant) << c.nFrom;
+    }
+    // Held, the selection moves a sprite every frame.
+    g_iSprite = 0;
+    Run({Down(SDLK_RIGHT), Idle(), Idle(), Up(SDLK_RIGHT)});
+    EXPECT_EQ(ED_GetCurrSprite(), 3);
+}
+
+TEST_F(SpriteEditor, ClickingThePaletteChoosesASpriteAndItsReadouts) {
+    g_iSpriteset = 5;
+    Set(5)->m_anType[37] = 7;
+    Extra(5, 37, 2) = 99;
+    Extra(5, 37, 4) = SPRITE_FLAG_FALLS;
+    Run(Click(RMB, PalX(37), PalY(37)), [] {
+        EXPECT_EQ(ED_GetCurrSprite(), 37);
+        EXPECT_EQ(TextAt(5 * 16, 264, 2), "VV");
+        EXPECT_EQ(TextAt(256, SPRED_PALETTE_Y + 2 * 16, 1), "<");
+        EXPECT_EQ(TextAt(256, SPRED_PALETTE_Y + 2 * 16 + 8, 1), "<");
+        EXPECT_EQ(TextAt(0, 472, 3), ".37");
+        EXPECT_EQ(TextAt(288, 7 * 8, 1), ">");
+        EXPECT_EQ(TextAt(296, 49 * 8, 9), ".2:[..99]");
+        EXPECT_EQ(TextAt(0, 408 + 2 * 8, 3), "[X]");
+        EXPECT_EQ(TextAt(120, 264, 10), "5,set5.tga");
+    });
+}
+
+TEST_F(SpriteEditor, MAndNStepToTheNearestExistingSetEitherWay) {
+    struct SCase {
+        int nFrom;
+        SDLKey key;
+        int nWant;
+    } const aCases[] = {
+        {0, SDLK_m, 1}, {1, SDLK_m, 5}, {5, SDLK_m, 0}, {0, SDLK_n, 5}, {5, SDLK_n, 1},
+    };
+    for (const SCase& c : aCases) {
+        g_iSpriteset = c.nFrom;
+        const int nWant = c.nWant;
+        Run(Tap(c.key), [nWant] { EXPECT_EQ(TileAt(0, SPRED_PALETTE_Y), std::make_pair(nWant, 0)); });
+        EXPECT_EQ(ED_GetCurrSpriteSet(), c.nWant) << c.nFrom;
+    }
+}
+
+TEST_F(SpriteEditor, CCopiesTheCurrentSpritesAttributesAndPGivesThemToAnother) {
+    Set(0)->m_anType[2] = 15;
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) Extra(0, 2, i) = i + 1;
+    Set(0)->m_anTrailing[9] = 66;
+    g_iSprite = 2;
+    Run(Join({Tap(SDLK_c), {Check([this] { Extra(0, 2, 0) = 50; })},   // later edits don't leak in
+              Click(LMB, PalX(9), PalY(9)), Tap(SDLK_p)}),
+        [this] {
+            EXPECT_EQ(TextAt(288, 15 * 8, 1), ">");
+            EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 10), "Attributes");
+        });
+    EXPECT_EQ(Set(0)->m_anType[9], 15);
+    EXPECT_EQ(Extra(0, 9, 0), 1);
+    for (int i = 1; i < SPRITE_EXTRAS; ++i) EXPECT_EQ(Extra(0, 9, i), i + 1) << i;
+    EXPECT_EQ(Set(0)->m_anTrailing[9], 66);
+    EXPECT_EQ(Extra(0, 2, 0), 50);
+}
+
+// ---- Saving ------------------------------------------------------------------------------------
+
+TEST_F(SpriteEditor, F1WritesEverySetsAttributeFileWithTheEditedValues) {
+    for (int n : ED_SETS) unlink(("data/set" + std::to_string(n) + ".dat").c_str());
+    g_iSpriteset = 5;
+    g_iSprite = 3;
+    Run(Join({Click(LMB, 300, 8 * 12 + 2), Click(RMB, EXTRAS_X, ExtraY(7)), Click(LMB, 5, FlagY(1)),
+              Tap(SDLK_F1)}),
+        [] { EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 17), "Sprite.sets.saved"); });
+    for (int n : ED_SETS) {
+        const std::string sFile = "data/set" + std::to_string(n) + ".dat";
+        ASSERT_TRUE(FileExists(sFile)) << sFile;
+        CSpriteData back;
+        ASSERT_EQ(back.LoadData(sFile.c_str()), 0) << sFile;
+        for (int s = 0; s < SPRITES_PER_SET; ++s) {
+            const bool bEdited = n == 5 && s == 3;
+            EXPECT_EQ(back.m_anType[s], bEdited ? 12 : 0) << n << "/" << s;
+            for (int i = 0; i < SPRITE_EXTRAS; ++i) {
+                const int nWant = !bEdited ? 0 : i == 7 ? 1 : i == 4 ? SPRITE_FLAG_ANIMATED : 0;
+                EXPECT_EQ(back.m_anExtras[s][i], nWant) << n << "/" << s << " extra " << i;
+            }
+        }
+    }
+}
+
+TEST_F(SpriteEditor, AFailedSaveIsReported) {
+    delete[] Set(1)->m_szDataFile;
+    Set(1)->m_szDataFile = vxStrDup("nodir/set1.dat");
+    Run(Tap(SDLK_F1), [] { EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 11), "SAVE.FAILED"); });
+    EXPECT_FALSE(FileExists("data/nodir/set1.dat"));
+}
+
+TEST_F(SpriteEditor, KeysWithoutAnActionChangeNothing) {
+    Set(0)->m_anType[0] = 3;
+    Extra(0, 0, 5) = 8;
+    Run(Join({Tap(SDLK_l), Tap(SDLK_x), Tap(SDLK_z), Tap(SDLK_f)}));
+    EXPECT_EQ(Set(0)->m_anType[0], 3);
+    EXPECT_EQ(Extra(0, 0, 5), 8);
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) {
+        if (i != 5) {
+            EXPECT_EQ(Extra(0, 0, i), 0) << i;
+        }
+    }
+}
+
+}  // namespace
