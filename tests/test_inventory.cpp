@@ -177,10 +177,10 @@ class InventoryClear : public Inventory, public ::testing::WithParamInterface<SC
 TEST_P(InventoryClear, DropsNewItemsAndThoseThatAskToGo) {
     const SClearCase& c = GetParam();
     std::vector<CTestItem*> items;
-    // Carried-over entries first become persistent, then the new ones are added.
+    // All are taken in, then those carried over from an earlier level are marked so.
     std::string sOrder = c.szEntries;
     for (size_t i = 0; i < sOrder.size(); ++i) {
-        items.push_back(NewItem(4, (int)i, sOrder[i] == 'd' || sOrder[i] == 'n'));
+        items.push_back(NewItem(4, (int)i, sOrder[i] == 'd'));  // 'n' would stay if asked
         ASSERT_TRUE(InvAdd(items.back()));
     }
     for (size_t i = 0; i < sOrder.size(); ++i) g_apInventory[i].bPersistent = sOrder[i] != 'n';
@@ -234,6 +234,7 @@ TEST_F(Inventory, KeysGoAndPersistentPickupsStayAfterACompletedLevel) {
 // ---- The panel ----------------------------------------------------------------------------
 
 TEST_F(Inventory, PanelShowsItemsOverEmptySlotsInTwoRowsOfFive) {
+    vxgClear(pVisBack);
     for (int i = 0; i < INV_MAX_ITEMS; ++i) InvAdd(NewItem(4, 20 + i));
     for (int i = 0; i < INV_MAX_ITEMS; ++i) {
         const int px = 224 + 16 * (i % 5), py = i < 5 ? 136 : 152;
