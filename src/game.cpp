@@ -689,6 +689,9 @@ void GameInitialSetup() {
 
 void GameFinalCleanup() {
     SYS_DEBUG("GameFinalCleanup()\n");
+    // The last game's things and bullets wait for a next level that never comes.
+    DeleteAllThings();
+    DeleteAllBullets();
     delete pSkinGame;
     pSkinGame = nullptr;
     KillHighScores();
