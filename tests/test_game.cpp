@@ -385,8 +385,8 @@ TEST_P(GameMenu, EscapeOpensTheMenuAndAbortEndsTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, GameMenu,
                          ::testing::Values(SMenuCase{"Continue", 0, false},
-                                           SMenuCase{"SaveDoesNothingYet", 1, false},
-                                           SMenuCase{"RestoreDoesNothingYet", 2, false},
+                                           SMenuCase{"SaveKeepsPlaying", 1, false},
+                                           SMenuCase{"RestoreKeepsPlaying", 2, false},
                                            SMenuCase{"Abort", 3, true},
                                            SMenuCase{"Escape", -1, false}),
                          [](const ::testing::TestParamInfo<SMenuCase>& i) {
