@@ -805,6 +805,19 @@ int GameLoadSprites() {
 
 unsigned int GameLevelGeneration() { return s_nLevelGeneration; }
 bool GameInHeartBeat() { return s_bInHeartBeat; }
+
+CLevelWatch::CLevelWatch() : m_uLevel(GameLevelGeneration()), m_uThings(g_uThingGeneration) {}
+
+bool CLevelWatch::Ended() const {
+    return GameLevelGeneration() != m_uLevel || g_uThingGeneration != m_uThings ||
+           g_nHealth <= 0;
+}
+
+bool HealthChangeEndsLevel(int nDelta) {
+    const CLevelWatch watch;
+    update_health(nDelta);
+    return watch.Ended();
+}
 void GameSetTickObserver(GameTickObserverFn pfnObserver) { s_pfnTickObserver = pfnObserver; }
 
 // ---- World update ----------------------------------------------------------------------

@@ -64,6 +64,21 @@ unsigned int GameLevelGeneration();
 // True while GameHeartBeat walks the world; level changes asked for then are carried
 // out when the current operation has returned (see PerLevelSetup in game.cpp).
 bool GameInHeartBeat();
+// Taken before a call that may end the level (damage, a shot, the exit): Ended() says
+// afterwards whether the caller's level is gone - replaced, its things deleted, or the
+// hero dead with the restart waiting until the world update's running call returns.
+// Either way the caller must not touch its thing again.
+class CLevelWatch {
+public:
+    CLevelWatch();
+    bool Ended() const;
+
+private:
+    unsigned int m_uLevel;
+    unsigned int m_uThings;
+};
+// Changes the health (update_health); true when that ended the level.
+bool HealthChangeEndsLevel(int nDelta);
 // Called by the game loop after every world update (demo recording, tests); null: none.
 typedef void (*GameTickObserverFn)();
 void GameSetTickObserver(GameTickObserverFn pfnObserver);

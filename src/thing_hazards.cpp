@@ -23,29 +23,11 @@ int DirFromExtra(int nSpriteSet, int nSprite, int nExtra) {
     return Extra(nSpriteSet, nSprite, nExtra) != 0 ? 1 : -1;
 }
 
-// Damage can end the hero's life. Outside the world update the level is rebuilt inside
-// the call and the thing that hurt him is deleted with the rest; inside it the rebuild
-// waits until the operation returns, and the hero lies dead with no health left. Either
-// way the operation must stop at once and not touch its thing again.
-class CLevelWatch {
-public:
-    CLevelWatch() : m_uLevel(GameLevelGeneration()), m_uThings(g_uThingGeneration) {}
-    bool Ended() const {
-        return GameLevelGeneration() != m_uLevel || g_uThingGeneration != m_uThings ||
-               g_nHealth <= 0;
-    }
-
-private:
-    unsigned int m_uLevel;
-    unsigned int m_uThings;
-};
 
 // One health off, without looking at the protection. bProtect starts a new protection
 // period. False when the hit ended the level.
 bool HitHero(bool bProtect) {
-    const CLevelWatch watch;
-    update_health(-1);
-    if (watch.Ended()) return false;
+    if (HealthChangeEndsLevel(-1)) return false;
     if (bProtect) HeroSetHurting(false);
     return true;
 }

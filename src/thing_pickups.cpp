@@ -32,16 +32,6 @@ enum {
     BALLOON_SCORE = 10000
 };
 
-// Changes the health; true when that ended the hero's life and so the level. The
-// restart happens at once, or - inside the world update - as soon as the running
-// operation has returned, with the health left at 0 until then. Either way the caller
-// must not go on with its thing, which is (or is about to be) deleted.
-bool HealthChangeEndsLevel(int nDelta) {
-    const unsigned int uLevel = GameLevelGeneration();
-    const unsigned int uThings = g_uThingGeneration;
-    update_health(nDelta);
-    return GameLevelGeneration() != uLevel || g_uThingGeneration != uThings || g_nHealth <= 0;
-}
 
 // Does the box (in pixels relative to the thing's cell) meet a wall or a solid thing?
 bool BoxHitsWorld(const CThing* pThing, const SBounds& b) {
