@@ -110,7 +110,7 @@ public:
         m_script = std::move(script);
         m_nStep = m_nEvent = 0;
         m_bAtPollStart = true;
-        m_nPollsPastEnd = 0;
+        m_nPollsPastEnd = m_nIdleAfterEnd = m_nWaited = 0;
         m_bEscapeWhenDone = bEscapeWhenDone;
     }
     bool Done() const { return m_nStep >= m_script.size(); }
@@ -128,7 +128,15 @@ private:
 
     int Next(SDL_Event* e) {
         if (Done()) {
-            if (!m_bEscapeWhenDone) return 0;
+            if (!m_bEscapeWhenDone) {
+                // A game loop goes on polling; one that never finishes (a menu left open
+                // by a stray key, say) must fail the test, not hang it.
+                if (++m_nIdleAfterEnd > 20000) {
+                    fprintf(stderr, "still polling long after the script ended\n");
+                    abort();
+                }
+                return 0;
+            }
             if (!m_bAtPollStart) {
                 m_bAtPollStart = true;
                 return 0;
@@ -169,6 +177,7 @@ private:
     bool m_bEscapeWhenDone = true;
     int m_nPollsPastEnd = 0;
     int m_nWaited = 0;
+    int m_nIdleAfterEnd = 0;
     static CEdInput* s_pActive;
 };
 

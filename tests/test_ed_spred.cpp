@@ -80,6 +80,9 @@ TEST_F(SpriteEditor, ExtrasStepOncePerClickOrEveryFrameWithCtrlAndNeverGoBelowZe
               {Check([this] { EXPECT_EQ(Extra(0, 0, 0), 2) << "held without Ctrl: once"; })},
               {Down(SDLK_LCTRL), Press(RMB, EXTRAS_X, y), Idle(), Idle(), Release(RMB, EXTRAS_X, y)},
               {Check([this] { EXPECT_EQ(Extra(0, 0, 0), 5) << "held with Ctrl: every frame"; })},
+              {Up(SDLK_LCTRL), Press(LMB, EXTRAS_X, y), Idle(), Idle(), Release(LMB, EXTRAS_X, y)},
+              {Check([this] { EXPECT_EQ(Extra(0, 0, 0), 4) << "left held without Ctrl: once"; })},
+              {Down(SDLK_LCTRL)},
               {Press(LMB, EXTRAS_X, y)}, {Idle()}, {Idle()}, {Idle()}, {Idle()}, {Idle()},
               {Release(LMB, EXTRAS_X, y), Up(SDLK_LCTRL)}}),
         [this] {

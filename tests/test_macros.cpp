@@ -2,6 +2,7 @@
 // first nine to the keys, the list on the level editor's screen, and stamping a macro
 // into the level without ever writing outside it.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "ed_fixture.h"
@@ -155,6 +156,30 @@ TEST_F(Macros, AMissingFileUnbindsEveryKeyAndLoadingAgainReplacesTheOldMacros) {
     EXPECT_TRUE(g_apMacros.empty());
     for (int k = 0; k < MACRO_KEYS; ++k) EXPECT_EQ(g_iAssignedMacros[k], -1);
     EXPECT_TRUE(DeleteMacros());
+}
+
+// The macro file that ships with the game reads cleanly: every block it stamps is one a
+// level can hold.
+TEST(ShippedMacros, LoadAndFitALevel) {
+    ScratchDir dir;
+    dir.LinkRepoData();
+    testing::internal::CaptureStdout();
+    const bool bLoaded = LoadMacros();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bLoaded);
+    ASSERT_FALSE(g_apMacros.empty());
+    for (int k = 0; k < MACRO_KEYS; ++k) EXPECT_EQ(g_iAssignedMacros[k], k < (int)g_apMacros.size() ? k : -1);
+    for (const SMacro* p : g_apMacros) {
+        EXPECT_FALSE(p->szName.empty());
+        EXPECT_GT(p->NumBlocks(), 0) << p->szName;
+        for (int i = 0; i < p->NumBlocks(); ++i) {
+            EXPECT_TRUE(p->aData[MACRO_SET][i] >= 0 && p->aData[MACRO_SET][i] <= 255) << p->szName;
+            EXPECT_TRUE(p->aData[MACRO_SPRITE][i] >= 0 && p->aData[MACRO_SPRITE][i] < 128) << p->szName;
+            EXPECT_LT(std::abs(p->aData[MACRO_X][i]), LEVEL_WIDTH) << p->szName;
+            EXPECT_LT(std::abs(p->aData[MACRO_Y][i]), LEVEL_HEIGHT) << p->szName;
+        }
+    }
+    DeleteMacros();
 }
 
 // ---- The list ------------------------------------------------------------------------
