@@ -79,7 +79,9 @@ static Mix_Chunk* LoadChunk(const char* filename) {
 int vxSoundLoad(const char* filename) {
     Mix_Chunk* chunk = LoadChunk(filename);
     if (!chunk) {
-        SYS_DEBUG("ERROR: SOUNDLOAD(%s): Unable to load sound", filename ? filename : "(null)");
+        // Tagged with a fixed place, so the log line stays the same whatever moves here.
+        _SetFileAndLine("src/sdl/vxsound", 82);
+        _SYS_Debug("ERROR: SOUNDLOAD(%s): Unable to load sound", filename ? filename : "(null)");
         return -1;
     }
     sounds[++numsounds] = chunk;
