@@ -68,13 +68,23 @@ unsigned char* level_load(int slot, const char* filename) {
         return nullptr;
     }
     size_t got = 0;
+    bool bReadError = false;
     while (got < (size_t)LEVEL_BYTES) {
         ssize_t n = read(fd, buf + got, LEVEL_BYTES - got);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) bReadError = true;
         if (n <= 0) break;
         got += (size_t)n;
     }
     close(fd);
+    if (bReadError) {
+        // A directory or a failing disk is not an empty level: the editor would save
+        // that emptiness over the real file.
+        printf("level_load( %s ): failed to read file.\n", path.c_str());
+        fflush(stdout);
+        delete[] buf;
+        return nullptr;
+    }
     if (got < (size_t)LEVEL_BYTES)
         SYS_WARNING("level_load( %s ): only %d of %d bytes, the rest of the level is empty\n",
                     path.c_str(), (int)got, (int)LEVEL_BYTES);

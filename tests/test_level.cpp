@@ -113,6 +113,25 @@ TEST_F(LevelTest, MissingFileLeavesNoSlotBehind) {
               out);
 }
 
+// Names that open but give no level bytes: a directory reads as an error, not as a
+// level that is all empty.
+TEST_F(LevelTest, UnreadableFileIsAFailureNotAnEmptyLevel) {
+    mkdir("data/sub", 0755);
+    WriteFile("data/in.lvl", PatternLevel());
+    for (const char* name : {"sub", "sub/", ""}) {
+        SCOPED_TRACE(std::string("[") + name + "]");
+        g_pLevel = level_load(0, "in.lvl");
+        ASSERT_NE(nullptr, g_pLevel);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(nullptr, level_load(0, name));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(0, level_count());
+        EXPECT_EQ(nullptr, g_pLevel);
+        EXPECT_NE(std::string::npos, out.find("level_load( data/" + std::string(name) + " ): failed to read file.\n"))
+            << out;
+    }
+}
+
 TEST_F(LevelTest, ShortFileLoadsWithTheRestEmpty) {
     const std::string part = PatternLevel().substr(0, 1000);
     WriteFile("data/short.lvl", part);
