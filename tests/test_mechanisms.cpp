@@ -1,7 +1,10 @@
 // Keys, doors and door switches, lifts, teleporters, conveyors and the exit: their
 // boxes and sprite extras, how the world update drives them, and how they draw.
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "inventory.h"
 #include "sys_log.h"
 #include "thing_mechanisms.h"
+#include "vxsound.h"
 #include "world_fixture.h"
 
 using namespace brektest;
@@ -415,6 +419,30 @@ TEST_F(Mechanisms, LiftRisesToTheCeilingStaysThenSinksOnceLeft) {
     EXPECT_EQ((std::array<int, 4>{0, -32, 15, -1}), Box(pLift->m_ActionBounds));
 }
 
+TEST_F(Mechanisms, SteppingOffWhileItRisesLetsItSink) {
+    Floor(20, 40, 21);
+    Wall(31, 20);  // a ledge level with the first rise
+    SetFg(30, 21, 0, 0);
+    CLift* pLift = Spawn<CLift>(MS_LIFT, 30, 21);
+    ASSERT_NE(nullptr, pLift);
+    PlaceHero(30, 20);
+    Beat();
+    key_action = 1;
+    Beat();
+    ASSERT_EQ(19, y);
+    ASSERT_EQ(2, pLift->m_nHeight);
+    EXPECT_TRUE(pLift->IsHeroInside()) << "carried up, he is still on the lift";
+
+    key_right = 1;  // half a cell onto the ledge, in the middle of the ride
+    Beat();
+    EXPECT_EQ(1, x_small);
+    EXPECT_FALSE(pLift->m_bLifting);
+    EXPECT_EQ(1, pLift->m_nHeight) << "sinks in the tick the hero leaves";
+    Beat(3);
+    EXPECT_EQ(1, pLift->m_nHeight);
+    EXPECT_EQ(0, pLift->m_nOffsetY);
+}
+
 TEST_F(Mechanisms, BlockedOrFrozenHeroLeavesTheColumnAlone) {
     for (bool bFrozen : {false, true}) {
         SCOPED_TRACE(bFrozen ? "frozen" : "ceiling");
@@ -662,6 +690,39 @@ TEST_F(MechanismDrawing, LiftDrawsItsColumnOpaqueFromSetOneInsideTheView) {
     EXPECT_TRUE(m_canvas.Untouched());
 }
 
+TEST_F(MechanismDrawing, LiftCellsOnTheViewsBorderRowAndColumnAreDrawn) {
+    // The view shows rows yo..yo+10 and columns xo..xo+12+xo_small, border included.
+    struct SEdge {
+        int nXSmall, nColumn;
+    };
+    for (const SEdge& e : {SEdge{0, 12}, SEdge{1, 13}}) {
+        SCOPED_TRACE("xo_small " + std::to_string(e.nXSmall));
+        DeleteAllThings();
+        m_canvas.Clear();
+        xo = 0;
+        yo = 0;
+        xo_small = e.nXSmall;
+        CLift* pLift = Spawn<CLift>(MS_LIFT, e.nColumn, 11);
+        ASSERT_NE(nullptr, pLift);
+        pLift->m_nHeight = 3;
+        pLift->m_nOffsetY = -2;  // rows 9-11; row 11 lies below the view
+        pLift->Draw();
+        const int vx = ((e.nColumn - xo) * 2 - xo_small + 2) * 8 + 4;
+        EXPECT_EQ(14, m_canvas.SpriteAt(vx, 16 + 16 * 9 + 8, 1));
+        EXPECT_EQ(15, m_canvas.SpriteAt(vx, 16 + 16 * 10 + 8, 1)) << "the bottom border row";
+
+        // One column further right lies outside the view: nothing at all.
+        DeleteAllThings();
+        m_canvas.Clear();
+        pLift = Spawn<CLift>(MS_LIFT, e.nColumn + 1, 11);
+        ASSERT_NE(nullptr, pLift);
+        pLift->m_nHeight = 3;
+        pLift->m_nOffsetY = -2;
+        pLift->Draw();
+        EXPECT_TRUE(m_canvas.Untouched());
+    }
+}
+
 TEST_F(MechanismDrawing, TeleporterBoothAndItsCyclingTopRow) {
     CTeleporter* p = Spawn<CTeleporter>(MS_TELEPORT1, 5, 5);
     ASSERT_NE(nullptr, p);
@@ -699,6 +760,103 @@ TEST_F(MechanismDrawing, ExitDoorwayFramesByStateDrawnOpaque) {
         EXPECT_EQ(-1, At(3, 5, 5));
     }
 }
+
+// ---- Sounds -------------------------------------------------------------------------
+
+// A WAV of a second of silence, long enough to still be playing when checked.
+std::string QuietWav() {
+    const uint32_t nBytes = 22050 * 2;
+    std::string w;
+    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i))); };
+    auto u16 = [&w](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
+    w += "RIFF"; u32(36 + nBytes); w += "WAVE";
+    w += "fmt "; u32(16); u16(1); u16(1); u32(22050); u32(22050 * 2); u16(2); u16(16);
+    w += "data"; u32(nBytes);
+    w.append(nBytes, '\0');
+    return w;
+}
+
+enum { SOUND_TELEPORT = NUM_GAME_SOUNDS };  // the teleporter's own, besides the game's
+
+struct SSoundCase {
+    const char* szName;
+    int nSound;     // the one sound the use plays
+};
+void PrintTo(const SSoundCase& c, std::ostream* os) { *os << c.szName; }
+
+// Each use of a mechanism with only one of the sounds loaded: it is heard exactly when
+// that sound is the mechanism's own.
+class MechanismSounds : public Mechanisms, public ::testing::WithParamInterface<SSoundCase> {
+protected:
+    void SetUp() override {
+        Mechanisms::SetUp();
+        ASSERT_TRUE(vxSoundInit()) << "the dummy audio driver should open";
+        WriteFile("quiet.wav", QuietWav());
+        m_iTeleportSaved = CTeleporter::c_iSoundTeleport;
+    }
+    void TearDown() override {
+        Mix_HaltChannel(-1);
+        vxSoundDone();
+        Mix_CloseAudio();
+        for (int& h : g_iSounds) h = -1;
+        CTeleporter::c_iSoundTeleport = m_iTeleportSaved;
+        Mechanisms::TearDown();
+    }
+    // Loads the quiet sound into one entry only, every other one left without a sound.
+    void LoadOnly(int nSound) {
+        Mix_HaltChannel(-1);
+        for (int& h : g_iSounds) h = -1;
+        CTeleporter::c_iSoundTeleport = -1;
+        const int h = vxSoundLoad("quiet.wav");
+        ASSERT_GE(h, 1);
+        if (nSound == SOUND_TELEPORT) CTeleporter::c_iSoundTeleport = h;
+        else g_iSounds[nSound] = h;
+    }
+    // Builds the mechanism afresh and uses it once.
+    void Use(const char* szName) {
+        DeleteAllThings();
+        InvEmpty();
+        HeroUnfreeze();
+        const std::string s = szName;
+        if (s == "DoorSwitch") {
+            Spawn<CDoor>(MS_DOOR2, 12, 5);
+            CDoorActivator* p = Spawn<CDoorActivator>(MS_SWITCH2, 10, 5);
+            ASSERT_NE(nullptr, p);
+            ASSERT_TRUE(InvAdd(MakeKey(MS_KEY2)));
+            p->Action();
+        } else if (s == "Exit") {
+            CExit* p = Spawn<CExit>(MS_EXIT, 10, 5);
+            ASSERT_NE(nullptr, p);
+            p->Action();
+        } else {
+            CTeleporter* p = Spawn<CTeleporter>(MS_TELEPORT1, 10, 5);
+            ASSERT_NE(nullptr, Spawn<CTeleporter>(MS_TELEPORT1, 20, 5));
+            ASSERT_NE(nullptr, p);
+            p->Action();
+        }
+        HeroUnfreeze();
+    }
+    ScratchDir m_dir;
+    int m_iTeleportSaved = -1;
+};
+
+TEST_P(MechanismSounds, EachPlaysItsOwnSoundAndNoOther) {
+    const SSoundCase& c = GetParam();
+    for (int nSound : {(int)SOUND_PICKUP, (int)SOUND_LASER, (int)SOUND_BARK, (int)SOUND_WOOEEP,
+                       (int)SOUND_EXPLODE, (int)SOUND_TELEPORT}) {
+        SCOPED_TRACE("loaded sound " + std::to_string(nSound));
+        LoadOnly(nSound);
+        ASSERT_EQ(0, Mix_Playing(0));
+        Use(c.szName);
+        EXPECT_EQ(nSound == c.nSound ? 1 : 0, Mix_Playing(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, MechanismSounds,
+    ::testing::Values(SSoundCase{"DoorSwitch", SOUND_WOOEEP}, SSoundCase{"Exit", SOUND_BARK},
+                      SSoundCase{"Teleporter", SOUND_TELEPORT}),
+    [](const ::testing::TestParamInfo<SSoundCase>& i) { return std::string(i.param.szName); });
 
 // ---- The exit, in a game of three levels on disk ------------------------------------
 
