@@ -1121,6 +1121,29 @@ TEST_F(HazardDrawing, FanDrawsItsFrameInBothRows) {
     EXPECT_EQ(SP_FAN_L + 2 + 16, At(3, 4));
 }
 
+TEST_F(HazardDrawing, AllButTheWeightDrawWithTransparency) {
+    // Every pixel of the sheet see-through: only an opaque drawing would leave a mark.
+    vxImage* pSheet = Set(HSET)->m_pImage;
+    for (int py = 0; py < 128; py++)
+        for (int px = 0; px < 256; px++)
+            pSheet->PutPixel(px, py, (unsigned)pSheet->GetPixel(px, py) & 0x00FFFFFFu);
+    CFlameThrow* pWarn = Spawn<CFlameThrow>(SP_FLAME_R, 1, 1);
+    CFlameThrow* pBurn = Spawn<CFlameThrow>(SP_FLAME_L, 9, 1);
+    CDynamite* pFuse = Spawn<CDynamite>(SP_DYNAMITE, 3, 3);
+    Floor(3, 9, 6);  // a floor for the flames to run along
+    CDynamite* pFlames = Spawn<CDynamite>(SP_DYNAMITE, 6, 5);
+    ASSERT_TRUE(pWarn && pBurn && pFuse && pFlames);
+    pWarn->m_nTimer = 16;
+    pBurn->m_nTimer = 40;
+    pFlames->m_nCounter = 19;
+    for (int n : {SP_SPIKE, SP_SMALL_SPIKE, SP_BALL, SP_CRAWLER_R, SP_ROBOT_R, SP_TALL_R,
+                  SP_CAMERA, SP_SOFT, SP_FAN_R, SP_TEST})
+        ASSERT_NE(nullptr, Spawn<CThing>(n, 1 + (n % 10), 7 + (n % 3)));
+    for (CThing* p : g_apThings) p->Draw();
+    EXPECT_TRUE(m_canvas.Untouched());
+    EXPECT_EQ(3, pFlames->m_nRightCount) << "the flames were drawn";
+}
+
 TEST_F(HazardDrawing, AcmeJigglesWhileShakingAndDrawsOpaque) {
     // A see-through pixel in the weight's picture: only an opaque drawing shows it.
     Set(HSET)->m_pImage->PutPixel((SP_ACME % 16) * 16 + 3, (SP_ACME / 16) * 16 + 8, 0x00123456u);
