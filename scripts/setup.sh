@@ -27,11 +27,11 @@ brek_install_deps() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
-# brek_build <build dir> [extra cmake args...]
+# brek_build <build dir> [extra cmake args...]; BREK_TARGET limits the build to one target.
 brek_build() {
     local dir="$1"; shift
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$brek_root" -B "$dir" "$@"
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(nproc)" ${BREK_TARGET:+--target "$BREK_TARGET"}
 }
