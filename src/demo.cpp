@@ -356,7 +356,8 @@ void DemoClockDelay(unsigned int ms) {
 }
 
 // The start level is reached from the first poll of the game, the same in recording and
-// in playback, as a level change the game carries out before its first update.
+// in playback. The loop's first pass makes its update before it ever polls, so tick 1 is
+// still played in the mission's first level and the start level begins with tick 2.
 void ApplyStartLevel() {
     if (s_session.bLevelApplied) return;
     s_session.bLevelApplied = true;
