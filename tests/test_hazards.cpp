@@ -738,39 +738,12 @@ TEST_F(Hazards, DynamiteFallsWhileItsFuseBurnsAndIsGoneOnItsTwentyNinthTick) {
     EXPECT_EQ(THING_DELETE, p->Tick());
 }
 
-// A WAV of a second of silence: still playing when looked at.
-std::string SilentWav() {
-    const uint32_t nBytes = 22050 * 2;
-    std::string w;
-    auto u32 = [&w](uint32_t v) {
-        for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i)));
-    };
-    auto u16 = [&w](uint16_t v) {
-        w.push_back((char)v);
-        w.push_back((char)(v >> 8));
-    };
-    w += "RIFF";
-    u32(36 + nBytes);
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050 * 2);
-    u16(2);
-    u16(16);
-    w += "data";
-    u32(nBytes);
-    w.append(nBytes, '\0');
-    return w;
-}
-
 class DynamiteSound : public Hazards {
 protected:
     void SetUp() override {
         Hazards::SetUp();
         ASSERT_TRUE(vxSoundInit()) << "the dummy audio driver should open";
-        WriteFile("explode.wav", SilentWav());
+        WriteFile("explode.wav", brektest::SilentWav());
         for (int& h : g_iSounds) h = -1;
         g_iSounds[SOUND_EXPLODE] = vxSoundLoad("explode.wav");
         ASSERT_GE(g_iSounds[SOUND_EXPLODE], 1);

@@ -763,18 +763,6 @@ TEST_F(MechanismDrawing, ExitDoorwayFramesByStateDrawnOpaque) {
 
 // ---- Sounds -------------------------------------------------------------------------
 
-// A WAV of a second of silence, long enough to still be playing when checked.
-std::string QuietWav() {
-    const uint32_t nBytes = 22050 * 2;
-    std::string w;
-    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i))); };
-    auto u16 = [&w](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
-    w += "RIFF"; u32(36 + nBytes); w += "WAVE";
-    w += "fmt "; u32(16); u16(1); u16(1); u32(22050); u32(22050 * 2); u16(2); u16(16);
-    w += "data"; u32(nBytes);
-    w.append(nBytes, '\0');
-    return w;
-}
 
 enum { SOUND_TELEPORT = NUM_GAME_SOUNDS };  // the teleporter's own, besides the game's
 
@@ -791,7 +779,7 @@ protected:
     void SetUp() override {
         Mechanisms::SetUp();
         ASSERT_TRUE(vxSoundInit()) << "the dummy audio driver should open";
-        WriteFile("quiet.wav", QuietWav());
+        WriteFile("quiet.wav", brektest::SilentWav());
         m_iTeleportSaved = CTeleporter::c_iSoundTeleport;
     }
     void TearDown() override {

@@ -151,13 +151,7 @@ protected:
     void SetUp() override { Reset({}); }
 
     static void WriteSilentWav(const char* name) {
-        const uint32_t bytes = 22050 * 2 * 2;   // two seconds, 16-bit mono
-        std::string w = "RIFF";
-        auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i))); };
-        auto u16 = [&w](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
-        u32(36 + bytes); w += "WAVEfmt "; u32(16); u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
-        w += "data"; u32(bytes); w.append(bytes, '\0');
-        brektest::WriteFile(name, w);
+        brektest::WriteFile(name, brektest::SilentWav(2000));
     }
 
     // Fresh keys, clock, counters and a black back buffer for the next run.

@@ -822,25 +822,13 @@ TEST_F(PickupDrawing, BalloonAndItsSwingingString) {
 
 // ---- Sound ----------------------------------------------------------------------------
 
-// A WAV of a second of silence, enough to still be playing when checked.
-std::string SilentWav() {
-    const uint32_t nBytes = 22050 * 2;
-    std::string w;
-    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i))); };
-    auto u16 = [&w](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
-    w += "RIFF"; u32(36 + nBytes); w += "WAVE";
-    w += "fmt "; u32(16); u16(1); u16(1); u32(22050); u32(22050 * 2); u16(2); u16(16);
-    w += "data"; u32(nBytes);
-    w.append(nBytes, '\0');
-    return w;
-}
 
 class PickupSound : public Pickups {
 protected:
     void SetUp() override {
         Pickups::SetUp();
         ASSERT_TRUE(vxSoundInit()) << "the dummy audio driver should open";
-        WriteFile("pickup.wav", SilentWav());
+        WriteFile("pickup.wav", brektest::SilentWav());
         for (int& h : g_iSounds) h = -1;
         g_iSounds[SOUND_PICKUP] = vxSoundLoad("pickup.wav");
         ASSERT_GE(g_iSounds[SOUND_PICKUP], 1);

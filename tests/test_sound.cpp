@@ -13,16 +13,7 @@ namespace {
 
 // A mono 16-bit PCM WAV of `ms` milliseconds of silence.
 void WriteWav(const std::string& name, int ms, int rate = 22050) {
-    const uint32_t samples = (uint32_t)(rate * ms / 1000);
-    const uint32_t dataBytes = samples * 2;
-    std::string w;
-    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i))); };
-    auto u16 = [&w](uint16_t v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
-    w += "RIFF"; u32(36 + dataBytes); w += "WAVE";
-    w += "fmt "; u32(16); u16(1); u16(1); u32((uint32_t)rate); u32((uint32_t)rate * 2); u16(2); u16(16);
-    w += "data"; u32(dataBytes);
-    w.append(dataBytes, '\0');
-    brektest::WriteFile(name, w);
+    brektest::WriteFile(name, brektest::SilentWav(ms, rate));
 }
 
 class SoundTest : public ::testing::Test {

@@ -57,6 +57,21 @@ inline void WriteFile(const std::string& name, const std::string& content) {
     fclose(f);
 }
 
+// A mono 16-bit PCM WAV of `ms` milliseconds of silence (long enough to still be playing
+// when a test looks at the mixer).
+inline std::string SilentWav(int ms = 1000, int rate = 22050) {
+    const unsigned int nBytes = (unsigned int)(rate * ms / 1000) * 2;
+    std::string w;
+    auto u32 = [&w](unsigned int v) { for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i))); };
+    auto u16 = [&w](unsigned int v) { w.push_back((char)v); w.push_back((char)(v >> 8)); };
+    w += "RIFF"; u32(36 + nBytes); w += "WAVE";
+    w += "fmt "; u32(16); u16(1); u16(1); u32((unsigned int)rate); u32((unsigned int)rate * 2);
+    u16(2); u16(16);
+    w += "data"; u32(nBytes);
+    w.append(nBytes, '\0');
+    return w;
+}
+
 inline bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 inline std::vector<std::string> SplitLines(const std::string& s) {
