@@ -47,9 +47,11 @@ public:
         return m_nShotResult;
     }
 
-    int Count(const char* szOp) const {
+    int Count(const char* szOp) const { return Calls(m_szName, szOp); }
+    // Also usable once the probe has been deleted.
+    static int Calls(const char* szName, const char* szOp) {
         int n = 0;
-        const std::string s = m_szName + std::string(".") + szOp;
+        const std::string s = szName + std::string(".") + szOp;
         for (const std::string& c : s_calls) n += c == s;
         return n;
     }
@@ -117,7 +119,7 @@ TEST_F(GameUpdate, HeroBulletHitsOnlyTheFirstShootableThingItOverlaps) {
         GameHeartBeat();
 
         EXPECT_EQ(0, pHidden->Count("Shot"));
-        EXPECT_EQ(1, pFirst->Count("Shot"));
+        EXPECT_EQ(1, CProbe::Calls("first", "Shot"));   // may be deleted by now
         EXPECT_EQ(0, pSecond->Count("Shot"));
         EXPECT_TRUE(g_apBullets.empty()) << "the bullet ends at the thing it hit";
         EXPECT_EQ(c.bFirstStays, Has(pFirst));
