@@ -4,6 +4,7 @@
 #define GFXFIXTURE_H
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,6 +50,23 @@ inline Uint32 SurfacePixel(const vxVisual* vis, int x, int y) {
     for (int i = 0; i < s->format->BytesPerPixel; ++i) v |= (Uint32)p[i] << (8 * i);
     SDL_UnlockSurface(s);
     return v;
+}
+
+// Checks every pixel of `vis`: where `drawn(x, y, &want)` changes `want` the pixel must
+// hold it, elsewhere it must be as in `before` (a snapshot of the whole surface).
+template <class F>
+void ExpectPixels(const vxVisual* vis, const std::vector<Uint32>& before, F drawn) {
+    const int w = vis->pSurface->w, h = vis->pSurface->h;
+    int bad = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint32 want = before[(size_t)y * w + x];
+            drawn(x, y, &want);
+            const Uint32 got = SurfacePixel(vis, x, y);
+            if (got != want && ++bad <= 5)
+                ADD_FAILURE() << "pixel (" << x << "," << y << ") is 0x" << std::hex << got << ", want 0x" << want;
+        }
+    EXPECT_EQ(bad, 0);
 }
 
 inline void SetSurfacePixel(vxVisual* vis, int x, int y, Uint32 v) {

@@ -11,6 +11,7 @@
 #include "sys_log.h"
 #include "testutil.h"
 
+using brektest::ExpectPixels;
 using brektest::FillPattern;
 using brektest::Snapshot;
 using brektest::SurfacePixel;
@@ -41,22 +42,6 @@ void WriteIcon() {
 
 Uint32 OnVisual(const vxVisual* vis, unsigned argb) { return vis->bpp == 16 ? PIXEL32TO16(argb) : argb; }
 
-// Checks every pixel of `vis`: where `drawn` supplies a value the pixel must hold it,
-// elsewhere it must be as in `before`.
-template <class F>
-void ExpectPixels(const vxVisual* vis, const std::vector<Uint32>& before, F drawn) {
-    const int w = vis->pSurface->w, h = vis->pSurface->h;
-    int bad = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Uint32 want = before[(size_t)y * w + x];
-            drawn(x, y, &want);
-            const Uint32 got = SurfacePixel(vis, x, y);
-            if (got != want && ++bad <= 5)
-                ADD_FAILURE() << "pixel (" << x << "," << y << ") is 0x" << std::hex << got << ", want 0x" << want;
-        }
-    EXPECT_EQ(bad, 0);
-}
 
 class GraphTest : public ::testing::Test {
 protected:

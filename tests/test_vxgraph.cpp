@@ -11,6 +11,7 @@
 #include "vxgraph.h"
 #include "vximage.h"
 
+using brektest::ExpectPixels;
 using brektest::FillPattern;
 using brektest::Snapshot;
 using brektest::SurfacePixel;
@@ -44,23 +45,6 @@ struct Visuals {
     }
 };
 
-// Checks every pixel of `vis` against `before`, except those for which `drawn` gives a
-// value: those must hold it.
-void ExpectPixels(const vxVisual* vis, const std::vector<Uint32>& before,
-                  const std::function<bool(int, int, Uint32*)>& drawn) {
-    const int w = vis->pSurface->w, h = vis->pSurface->h;
-    int bad = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            Uint32 want = before[(size_t)y * w + x];
-            drawn(x, y, &want);
-            const Uint32 got = SurfacePixel(vis, x, y);
-            if (got != want && ++bad <= 5)
-                ADD_FAILURE() << "pixel (" << x << "," << y << ") is 0x" << std::hex << got << ", want 0x" << want;
-        }
-    }
-    EXPECT_EQ(bad, 0);
-}
 
 class VisualTest : public ::testing::TestWithParam<int> {
 protected:
