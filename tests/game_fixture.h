@@ -352,6 +352,30 @@ inline std::vector<SScripted> Tap(int nAfterTick, SDLKey key) {
     return {{nAfterTick, 5, key, true}, {nAfterTick, 20, key, false}};
 }
 
+// Escape after update 3 opens the in-game menu; then nDowns taps of Down and Enter, or
+// Escape when nDowns is negative.
+inline std::vector<SScripted> InGameMenuChoice(int nDowns) {
+    std::vector<SScripted> script = Tap(3, SDLK_ESCAPE);
+    unsigned int t = 100;
+    for (int i = 0; i < nDowns; ++i, t += 60) {
+        script.push_back({3, t, SDLK_DOWN, true});
+        script.push_back({3, t + 30, SDLK_DOWN, false});
+    }
+    const SDLKey close = nDowns < 0 ? SDLK_ESCAPE : SDLK_RETURN;
+    script.push_back({3, t, close, true});
+    script.push_back({3, t + 30, close, false});
+    return script;
+}
+
+// "type set:sprite" of every inventory entry, with a '*' for persistent ones.
+inline std::string InventoryContents() {
+    std::string s;
+    for (const SInvItem& item : g_apInventory)
+        s += std::to_string(item.pThing->GetTypeID()) + " " + std::to_string(item.pThing->m_nSpriteSet) +
+             ":" + std::to_string(item.pThing->m_nSprite) + (item.bPersistent ? "*" : "") + ";";
+    return s;
+}
+
 }  // namespace brektest
 
 #endif

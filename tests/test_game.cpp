@@ -362,15 +362,7 @@ class GameMenu : public GameTest, public ::testing::WithParamInterface<SMenuCase
 
 TEST_P(GameMenu, EscapeOpensTheMenuAndAbortEndsTheGame) {
     const SMenuCase& c = GetParam();
-    std::vector<SScripted> script = Tap(3, SDLK_ESCAPE);
-    unsigned int t = 100;
-    for (int i = 0; i < c.nDowns; ++i, t += 60) {
-        script.push_back({3, t, SDLK_DOWN, true});
-        script.push_back({3, t + 30, SDLK_DOWN, false});
-    }
-    const SDLKey close = c.nDowns < 0 ? SDLK_ESCAPE : SDLK_RETURN;
-    script.push_back({3, t, close, true});
-    script.push_back({3, t + 30, close, false});
+    std::vector<SScripted> script = InGameMenuChoice(c.nDowns);
     int nScoreSeen = 0;
     const int nScore = Play(10, script, [&](int n) {
         if (n == 2) SetScore(1234);

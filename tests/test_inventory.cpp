@@ -83,15 +83,6 @@ CTestItem* NewItem(int nSet, int nSprite, bool bDrop = true) {
     return p;
 }
 
-// "type set:sprite" of every entry, with a '*' for persistent ones.
-std::string Contents() {
-    std::string s;
-    for (const SInvItem& item : g_apInventory)
-        s += std::to_string(item.pThing->GetTypeID()) + " " + std::to_string(item.pThing->m_nSpriteSet) +
-             ":" + std::to_string(item.pThing->m_nSprite) + (item.bPersistent ? "*" : "") + ";";
-    return s;
-}
-
 class Inventory : public GameTest {
 protected:
     void SetUp() override {
@@ -301,7 +292,7 @@ TEST_F(Inventory, SavesOnlyItemsCarriedIntoTheLevel) {
 struct SLoadCase {
     const char* szName;
     std::string sSection;
-    const char* szContents;  // Contents() afterwards; null: the old inventory stays
+    const char* szContents;  // InventoryContents() afterwards; null: the old inventory stays
 };
 
 void PrintTo(const SLoadCase& c, std::ostream* os) { *os << c.szName; }
@@ -324,7 +315,7 @@ TEST_P(InventoryLoad, ReplacesTheInventory) {
         EXPECT_EQ(pOld, InvGetItem(0));
         return;
     }
-    EXPECT_EQ(c.szContents, Contents());
+    EXPECT_EQ(c.szContents, InventoryContents());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -391,7 +382,7 @@ TEST_F(Inventory, LoadLogsTheCountAndEveryItemItCannotMake) {
         << sLog;
     EXPECT_NE(std::string::npos, sLog.find("ERROR: InvLoad: Unable to allocate object with type 29 (7,8)\n"))
         << sLog;
-    EXPECT_EQ("30 4:1*;", Contents());
+    EXPECT_EQ("30 4:1*;", InventoryContents());
 }
 
 // ---- Reading numbers ---------------------------------------------------------------------

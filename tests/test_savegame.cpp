@@ -36,14 +36,6 @@ CThing* NewCarried(int nSprite) {
     return p;
 }
 
-std::string Contents() {
-    std::string s;
-    for (const SInvItem& item : g_apInventory)
-        s += std::to_string(item.pThing->GetTypeID()) + " " + std::to_string(item.pThing->m_nSpriteSet) +
-             ":" + std::to_string(item.pThing->m_nSprite) + (item.bPersistent ? "*" : "") + ";";
-    return s;
-}
-
 // Everything a restore may change.
 struct SGameState {
     int nLevel, nScore, nFirepower, nHealth, nScoreOld, nFirepowerOld, nHealthOld;
@@ -57,7 +49,7 @@ struct SGameState {
 
     static SGameState Now() {
         SGameState s{g_nLevel, g_nScore, g_nFirepower, g_nHealth, g_nScoreOld, g_nFirepowerOld,
-                     g_nHealthOld, ::x, ::y, GameLevelGeneration(), g_bGameRunning, {}, Contents(),
+                     g_nHealthOld, ::x, ::y, GameLevelGeneration(), g_bGameRunning, {}, InventoryContents(),
                      pJumpInfo, (const unsigned char*)g_pLevel};
         for (const SInvItem& item : g_apInventory) s.apItems.push_back(item.pThing);
         return s;
@@ -165,7 +157,7 @@ TEST_F(SaveGameTest, RestoreRestartsTheSavedLevelWithWhatItWasEnteredWith) {
     EXPECT_EQ(1500, g_nScore);
     EXPECT_EQ(4, g_nFirepower);
     EXPECT_EQ(8, g_nHealth);
-    EXPECT_EQ("30 0:100*;19 4:60*;", Contents());
+    EXPECT_EQ("30 0:100*;19 4:60*;", InventoryContents());
     EXPECT_EQ(&jumpBoots, pJumpInfo) << "restored boots give their jump";
     // A death from here comes back to the restored values.
     EXPECT_EQ(1500, g_nScoreOld);
@@ -189,7 +181,7 @@ TEST_F(SaveGameTest, RestoreWritesTheValuesItReadToTheLog) {
     EXPECT_NE(std::string::npos, sLog.find("LOADGAME: InvLoad: 1 items\n")) << sLog;
     EXPECT_NE(std::string::npos, sLog.find("ERROR: InvLoad: Unable to allocate object with type 29 (3,4)\n"))
         << sLog;
-    EXPECT_EQ("", Contents());
+    EXPECT_EQ("", InventoryContents());
 }
 
 TEST_F(SaveGameTest, GameSavedAfterADeathRestoresItsOwnScore) {
@@ -203,7 +195,7 @@ TEST_F(SaveGameTest, GameSavedAfterADeathRestoresItsOwnScore) {
     EXPECT_EQ(4, g_nFirepower);
     EXPECT_EQ(10, g_nHealth);
     EXPECT_EQ(800, g_nScoreOld);
-    EXPECT_EQ("30 0:102*;", Contents());
+    EXPECT_EQ("30 0:102*;", InventoryContents());
 }
 
 TEST_F(SaveGameTest, LevelPastTheMissionsEndFinishesTheGame) {
@@ -304,7 +296,7 @@ TEST_P(ToleratedSave, RestoresWhatCanBeUsed) {
     EXPECT_EQ(c.nFirepower, g_nFirepower);
     EXPECT_EQ(c.nHealth, g_nHealth);
     EXPECT_EQ(c.nFirepower, g_nFirepowerOld);
-    EXPECT_EQ(c.szItems, Contents());
+    EXPECT_EQ(c.szItems, InventoryContents());
     // What is saved next is always a sound file again.
     ASSERT_TRUE(SaveGame());
     const std::vector<std::string> lines = SplitLines(ReadFile(SAVE));
@@ -362,15 +354,7 @@ TEST_P(MenuRows, CarryOutTheChoice) {
         ASSERT_EQ(0, mkdir(SAVE, 0755));
     }
 
-    std::vector<SScripted> script = Tap(3, SDLK_ESCAPE);
-    unsigned int t = 100;
-    for (int i = 0; i < c.nDowns; ++i, t += 60) {
-        script.push_back({3, t, SDLK_DOWN, true});
-        script.push_back({3, t + 30, SDLK_DOWN, false});
-    }
-    const SDLKey close = c.nDowns < 0 ? SDLK_ESCAPE : SDLK_RETURN;
-    script.push_back({3, t, close, true});
-    script.push_back({3, t + 30, close, false});
+    std::vector<SScripted> script = InGameMenuChoice(c.nDowns);
 
     std::string sItems;
     SPixel first{}, sixth{};
@@ -381,7 +365,7 @@ TEST_P(MenuRows, CarryOutTheChoice) {
             NextLevel();  // level 1, entered with 700 points and firepower 2
         }
         if (n == 4) {
-            sItems = Contents();
+            sItems = InventoryContents();
             first = ReadPixel(pVisBack, 48, 160);
             sixth = ReadPixel(pVisBack, 48 + 5 * 8, 160);
         }
