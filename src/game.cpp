@@ -28,8 +28,14 @@
 
 const char* const g_szSoundFiles[NUM_GAME_SOUNDS] = {
     "data/sounds/pickup.wav", "data/sounds/laser2.wav", "data/sounds/bark.wav",
-    "data/sounds/wooeep.wav", "data/sounds/explode.wav"};
-int g_iSounds[NUM_GAME_SOUNDS] = {-1, -1, -1, -1, -1};
+    "data/sounds/wooeep.wav", "data/sounds/explode.wav", "data/sounds/monster.wav",
+    "data/sounds/box.wav",    "data/sounds/hurt.wav",   "data/sounds/die.wav",
+    "data/sounds/letter.wav", "data/sounds/word.wav"};
+int g_iSounds[NUM_GAME_SOUNDS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+void PlayGameSound(int nSound) {
+    if (nSound >= 0 && nSound < NUM_GAME_SOUNDS) vxSoundPlay((unsigned int)g_iSounds[nSound]);
+}
 
 int g_nLevel = 0;
 bool g_bGameRunning = false;
@@ -964,6 +970,7 @@ void SetHealth(int nHealth) {
             g_nHealth = MAX_HEALTH;
             ShowGameMessage("GODMODE: Death ignored", 72);
         } else {
+            PlayGameSound(SOUND_DIE);
             Die();
         }
     }
@@ -971,6 +978,8 @@ void SetHealth(int nHealth) {
 }
 
 void update_health(int nDelta) {
+    // A hit that kills is heard as the death, from SetHealth.
+    if (nDelta < 0 && g_nHealth + nDelta > 0) PlayGameSound(SOUND_HURT);
     SetHealth(g_nHealth + nDelta);
     if (nDelta < 0 && hero_mode == 1) HeroCancelJump();
 }

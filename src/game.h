@@ -16,10 +16,17 @@ enum {
     SOUND_BARK = 2,
     SOUND_WOOEEP = 3,
     SOUND_EXPLODE = 4,
-    NUM_GAME_SOUNDS = 5
+    SOUND_MONSTER = 5,   // a monster destroyed
+    SOUND_BOX = 6,       // a box shot open
+    SOUND_HURT = 7,
+    SOUND_DIE = 8,
+    SOUND_LETTER = 9,    // a bonus letter taken in its turn
+    SOUND_WORD = 10,     // the bonus word completed
+    NUM_GAME_SOUNDS = 11
 };
 extern const char* const g_szSoundFiles[NUM_GAME_SOUNDS];
 extern int g_iSounds[NUM_GAME_SOUNDS];
+void PlayGameSound(int nSound);  // one of the above; an unloaded one plays nothing
 
 // ---- Game state ------------------------------------------------------------------------
 extern int g_nLevel;            // index of the level in g_pCurMission, from 0

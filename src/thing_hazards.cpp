@@ -173,6 +173,7 @@ int CCrawler::HeroOverlaps() {
 int CCrawler::OnHeroShot() {
     update_score(100, m_x, m_y);
     ExplodeAt(m_x, m_y);
+    PlayGameSound(SOUND_MONSTER);
     return THING_DELETE;
 }
 
@@ -244,6 +245,7 @@ int CRobot::HeroOverlaps() {
 int CRobot::OnHeroShot() {
     update_score(100, m_x, m_y);
     ExplodeAt(m_x, m_y);
+    PlayGameSound(SOUND_MONSTER);
     return THING_DELETE;
 }
 

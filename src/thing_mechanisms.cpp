@@ -40,10 +40,6 @@ enum {
 
 const char* const TELEPORT_SOUND_FILE = "data/sounds/lightmag.wav";
 
-void PlaySound(int nSound) {
-    if (nSound >= 0 && nSound < NUM_GAME_SOUNDS) vxSoundPlay((unsigned int)g_iSounds[nSound]);
-}
-
 }  // namespace
 
 // ---- Keys, doors and door switches ----------------------------------------------------
@@ -101,7 +97,7 @@ void CDoorActivator::Action() {
     if (!pKey) return;
 
     InvRemove(pKey);
-    PlaySound(SOUND_WOOEEP);
+    PlayGameSound(SOUND_WOOEEP);
     for (CThing* pThing : g_apThings) {
         if (pThing->GetTypeID() != TYPE_DOOR) continue;
         CDoor* pDoor = dynamic_cast<CDoor*>(pThing);
@@ -244,7 +240,7 @@ CExit::CExit() : m_nState(-1) {
 
 void CExit::Action() {
     m_nState = 0;
-    PlaySound(SOUND_BARK);
+    PlayGameSound(SOUND_BARK);
     HeroFreeze(EXIT_FREEZE);
 }
 

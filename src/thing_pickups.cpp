@@ -181,10 +181,13 @@ void CLetter::Initialize(int nSpriteSet, int nSprite) {
 int CLetter::HeroOverlaps() {
     update_score(LETTER_SCORE, m_x, m_y);
     // A letter out of turn passes its place in the word: the bonus is lost for the level.
+    bool bWord = false;
     if (m_nLetter == c_nBonusIndex) {
         c_nBonusIndex++;
-        if (c_nBonusIndex == WORD_LENGTH) update_score(WORD_BONUS, m_x, m_y - 1);
+        bWord = c_nBonusIndex == WORD_LENGTH;
+        if (bWord) update_score(WORD_BONUS, m_x, m_y - 1);
     }
+    PlayGameSound(bWord ? SOUND_WORD : SOUND_LETTER);
     return THING_DELETE;
 }
 
@@ -211,6 +214,7 @@ void CBox::Initialize(int nSpriteSet, int nSprite) {
 
 int CBox::OnHeroShot() {
     AddThing(CreateExplosion(m_x * 16, m_y * 16));
+    PlayGameSound(SOUND_BOX);
     // The content is named by plain ints; one that cannot be a sprite reference would
     // wrap round to some unrelated sprite, so it releases nothing instead.
     if (m_nContentSet >= 0 && m_nContentSet < MAX_SPRITE_SETS && m_nContentSprite >= 0 &&

@@ -873,6 +873,93 @@ INSTANTIATE_TEST_SUITE_P(
                       SSoundCase{"Balloon", TYPE_BALLOON, 0, 0, false}),
     [](const ::testing::TestParamInfo<SSoundCase>& i) { return std::string(i.param.szName); });
 
+// ---- Event sounds ---------------------------------------------------------------------
+
+struct SEventCase {
+    const char* szName;
+    int nSound;  // the one game sound the event plays
+};
+void PrintTo(const SEventCase& c, std::ostream* os) { *os << c.szName; }
+
+// Each event with only one of the game's sounds loaded: it is heard exactly when that
+// sound is the event's own.
+class EventSounds : public PickupSound, public ::testing::WithParamInterface<SEventCase> {
+protected:
+    void LoadOnly(int nSound) {
+        Mix_HaltChannel(-1);
+        vxSoundDone();
+        for (int& h : g_iSounds) h = -1;
+        g_iSounds[nSound] = vxSoundLoad("pickup.wav");
+        ASSERT_GE(g_iSounds[nSound], 1);
+    }
+    // Shoots or touches a fresh thing of the given type, as the world update would.
+    void Meet(int nType, bool bShoot, int e11 = 0) {
+        Attr(1, nType, 0, 1, 0, 0, 0, e11);
+        CThing* p = Spawn(1, 30, 20);
+        ASSERT_NE(nullptr, p);
+        const int nResult = bShoot ? p->OnHeroShot() : p->HeroOverlaps();
+        const int i = FindThing(p);
+        if (i >= 0 && nResult == THING_DELETE) DeleteThingAt(i);
+    }
+    void Happen(const std::string& s) {
+        DeleteAllThings();
+        CLetterPerLevelInit();
+        g_nHealth = 5;
+        if (s == "RobotShot") Meet(TYPE_ROBOT, true);
+        if (s == "CrawlerShot") Meet(TYPE_CRAWLERMONSTER, true);
+        if (s == "BoxShot") Meet(TYPE_BOX, true);
+        if (s == "HeroHurt") update_health(-1);
+        if (s == "LetterInTurn") Meet(TYPE_LETTER, false, 0);
+        if (s == "LetterOutOfTurn") Meet(TYPE_LETTER, false, 3);
+        if (s == "WordCompleted") {
+            CLetter::c_nBonusIndex = CLetter::WORD_LENGTH - 1;
+            Meet(TYPE_LETTER, false, CLetter::WORD_LENGTH - 1);
+        }
+    }
+};
+
+TEST_P(EventSounds, EachEventPlaysItsOwnSoundAndNoOther) {
+    const SEventCase& c = GetParam();
+    for (int nSound = 0; nSound < NUM_GAME_SOUNDS; ++nSound) {
+        SCOPED_TRACE("loaded sound " + std::to_string(nSound));
+        LoadOnly(nSound);
+        ASSERT_EQ(0, Mix_Playing(0));
+        Happen(c.szName);
+        EXPECT_EQ(nSound == c.nSound ? 1 : 0, Mix_Playing(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, EventSounds,
+    ::testing::Values(SEventCase{"RobotShot", SOUND_MONSTER}, SEventCase{"CrawlerShot", SOUND_MONSTER},
+                      SEventCase{"BoxShot", SOUND_BOX}, SEventCase{"HeroHurt", SOUND_HURT},
+                      SEventCase{"LetterInTurn", SOUND_LETTER},
+                      SEventCase{"LetterOutOfTurn", SOUND_LETTER},
+                      SEventCase{"WordCompleted", SOUND_WORD}),
+    [](const ::testing::TestParamInfo<SEventCase>& i) { return std::string(i.param.szName); });
+
+// The hit that kills is heard as the death alone, not as a hurt cut short by it.
+TEST_F(GameTest, AFatalHitPlaysTheDeathSoundNotTheHurtOne) {
+    StartLevelOnly();
+    ASSERT_TRUE(vxSoundInit());
+    WriteFile("quiet.wav", brektest::SilentWav());
+    for (int nLoaded : {(int)SOUND_DIE, (int)SOUND_HURT}) {
+        SCOPED_TRACE("loaded sound " + std::to_string(nLoaded));
+        Mix_HaltChannel(-1);
+        vxSoundDone();
+        for (int& h : g_iSounds) h = -1;
+        g_iSounds[nLoaded] = vxSoundLoad("quiet.wav");
+        g_nHealth = 3;
+        update_health(-3);
+        EXPECT_EQ(10, g_nHealth) << "the level restarted";
+        EXPECT_EQ(nLoaded == SOUND_DIE ? 1 : 0, Mix_Playing(0));
+    }
+    Mix_HaltChannel(-1);
+    vxSoundDone();
+    Mix_CloseAudio();
+    for (int& h : g_iSounds) h = -1;
+}
+
 // ---- A pickup that kills --------------------------------------------------------------
 
 enum { S0_POISON = 60, S0_CHERRY = 61 };
