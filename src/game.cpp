@@ -297,13 +297,14 @@ void DeleteBulletAt(int& b) {
 
 class CWorldStep {
 public:
+    friend class CWorldStepHero;
     CWorldStep() : m_uThingGen(g_uThingGeneration) {}
     int Run();
 
 private:
     // True when the level was (or is about to be) replaced by the last call.
     bool Changed() const { return s_bLevelSetupPending || g_uThingGeneration != m_uThingGen; }
-    int Vertical();
+    int HeroMoves();
     int ActionKey();
     int BulletHits();
     void Firing();
@@ -320,19 +321,7 @@ int CWorldStep::Run() {
     if (++anim4_count >= 4) anim4_count = 0;
     if (++nSlowDownHeroWalkAnimationCounter >= 2) nSlowDownHeroWalkAnimationCounter = 0;
 
-    // A jump takes off straight up.
-    if (!(key_jump && hero_mode != 1)) {
-        if (key_left) {
-            key_left = 0;
-            move_hero(-1, 0, true);
-        }
-        if (key_right) {
-            key_right = 0;
-            move_hero(+1, 0, true);
-        }
-    }
-
-    int nStep = Vertical();
+    int nStep = HeroMoves();
     if (nStep != STEP_DONE) return nStep;
 
     // Bullets wholly outside the view are gone.
@@ -352,30 +341,35 @@ int CWorldStep::Run() {
     return ThingTicks();
 }
 
-int CWorldStep::Vertical() {
-    if (hero_mode == 1) {
-        HeroUpdateJump();
-        key_jump = 0;  // no second take-off in the air
-        return STEP_DONE;
-    }
-    const int r = move_hero(0, +1, true);
-    const bool bFalling = (r == MOVE_OK);
-    if (bFallingPrev && !bFalling) AddThing(CreateDust(x, y));
-    bFallingPrev = bFalling;
-
-    if (key_action) {
-        key_action = 0;
-        const int nStep = ActionKey();
-        if (nStep != STEP_DONE) return nStep;
-    }
-    if (key_jump) {
-        key_jump = 0;
-        if (r == MOVE_BLOCKED_V) {
-            HeroStartJump();
-            hero_picoffs = 1;
+// The hero's moves with the game's keys; the action key is used on the ground, between
+// the fall and a take-off, and may end the tick there.
+class CWorldStepHero : public CGameHeroWorld {
+public:
+    explicit CWorldStepHero(CWorldStep& step) : m_Step(step) {}
+    bool AfterFall(int nFall) override {
+        const bool bFalling = (nFall == MOVE_OK);
+        if (bFallingPrev && !bFalling) AddThing(CreateDust(x, y));
+        bFallingPrev = bFalling;
+        if (key_action) {
+            key_action = 0;
+            m_nStep = m_Step.ActionKey();
         }
+        return m_nStep == STEP_DONE;
     }
-    return STEP_DONE;
+    void TookOff() override { hero_picoffs = 1; }
+    int m_nStep = STEP_DONE;
+
+private:
+    CWorldStep& m_Step;
+};
+
+int CWorldStep::HeroMoves() {
+    const SHeroInput in = {key_left != 0, key_right != 0, key_jump != 0};
+    if (!(in.jump && hero_mode != HERO_JUMPING)) key_left = key_right = 0;
+    CWorldStepHero world(*this);
+    // A key not consumed here waits for the next tick, as a tap between ticks does.
+    if (HeroStep(g_Hero, world, in) != HERO_STEP_STOPPED) key_jump = 0;
+    return world.m_nStep;
 }
 
 int CWorldStep::ActionKey() {

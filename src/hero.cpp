@@ -5,12 +5,15 @@
 #include "level.h"
 #include "thing.h"
 
-int x = 0, y = 0, x_small = 0;
+SHeroBody g_Hero = {0, 0, 0, 1, HERO_STANDING, 0};
+int& x = g_Hero.x;
+int& y = g_Hero.y;
+int& x_small = g_Hero.xs;
+int& hero_dir = g_Hero.dir;
+int& hero_mode = g_Hero.mode;
+int& jump_pos = g_Hero.jpos;
 int xo = 0, yo = 0, xo_small = 0;
-int hero_dir = 1;
-int hero_mode = 0;
 int hero_picoffs = 0;
-int jump_pos = 0;
 int nHurtCounter = 0;
 int nFrozenCount = -1;
 int nSlowDownHeroWalkAnimationCounter = 0;
@@ -39,70 +42,54 @@ bool check_solid(int cx, int cy, bool bThings) {
 
 static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-static int StepRight(int dx) {
-    if (x_small == 0 && (check_solid(x + 1, y, true) || check_solid(x + 1, y - 1, true)))
-        return MOVE_BLOCKED_H;
-    x += dx * x_small;
-    x_small ^= 1;
-    // The view scrolls in half cells when the hero reaches 7 cells from its left edge.
-    if (x - xo == 7 && x_small == 1) xo_small = 1;
-    if (x - xo == 8) {
-        xo++;
-        xo_small = 0;
-    }
-    if (xo + xo_small >= HERO_XO_MAX + 1) {
-        xo = HERO_XO_MAX;
-        xo_small = 0;
-    }
-    return MOVE_OK;
-}
+static CGameHeroWorld s_World;
 
-static int StepLeft(int dx) {
-    if (x_small == 0 && (check_solid(x - 1, y, true) || check_solid(x - 1, y - 1, true)))
-        return MOVE_BLOCKED_H;
-    x_small ^= 1;
-    x += dx * x_small;
-    if (x - xo == 4 && x_small == 0) xo_small = 0;
-    if (x - xo == 3 && x_small == 1) {
-        xo--;
-        xo_small = 1;
-        if (xo < 0) {
-            xo = 0;
+bool CGameHeroWorld::Solid(int cx, int cy) const { return check_solid(cx, cy, true); }
+const SJumpInfo& CGameHeroWorld::Jump() const { return *pJumpInfo; }
+bool CGameHeroWorld::Frozen() const { return HeroIsFrozen(); }
+void CGameHeroWorld::Turned() { hero_picoffs = 0; }
+
+void CGameHeroWorld::Stepped(int dx, int dy) {
+    if (dx > 0) {
+        // The view scrolls in half cells when the hero reaches 7 cells from its left edge.
+        if (x - xo == 7 && x_small == 1) xo_small = 1;
+        if (x - xo == 8) {
+            xo++;
             xo_small = 0;
         }
-    }
-    return MOVE_OK;
-}
-
-int move_hero(int dx, int dy, bool bTurn) {
-    if (HeroIsFrozen()) return MOVE_BLOCKED_V;
-    int nResult = MOVE_OK;
-    if (dx != 0) {
-        const int nWanted = dx > 0 ? 1 : 0;
-        // The first press against the facing direction only turns the hero.
-        if (bTurn && hero_dir != nWanted) {
-            hero_picoffs = 0;
-            hero_dir = nWanted;
-            return MOVE_OK;
+        if (xo + xo_small >= HERO_XO_MAX + 1) {
+            xo = HERO_XO_MAX;
+            xo_small = 0;
         }
-        nResult = dx > 0 ? StepRight(dx) : StepLeft(dx);
+    } else if (dx < 0) {
+        if (x - xo == 4 && x_small == 0) xo_small = 0;
+        if (x - xo == 3 && x_small == 1) {
+            xo--;
+            xo_small = 1;
+            if (xo < 0) {
+                xo = 0;
+                xo_small = 0;
+            }
+        }
     }
     if (dy != 0) {
-        const int nRow = dy > 0 ? y + 1 : y - 2;
-        if (check_solid(x, nRow, true) || check_solid(x + x_small, nRow, true)) {
-            nResult = MOVE_BLOCKED_V;
-        } else {
-            y += dy;
-            nResult = MOVE_OK;
-            if (y - yo < 4) yo--;
-            if (y - yo > 7) yo++;
-            yo = Clamp(yo, 0, HERO_YO_MAX);
-        }
+        if (y - yo < 4) yo--;
+        if (y - yo > 7) yo++;
+        yo = Clamp(yo, 0, HERO_YO_MAX);
     }
-    if (hero_mode != 1 && nResult == MOVE_OK && nSlowDownHeroWalkAnimationCounter == 0)
-        hero_picoffs = (hero_picoffs + 1) % 4;
-    return nResult;
 }
+
+void CGameHeroWorld::Moved(int nResult) {
+    if (hero_mode != HERO_JUMPING && nResult == MOVE_OK && nSlowDownHeroWalkAnimationCounter == 0)
+        hero_picoffs = (hero_picoffs + 1) % 4;
+}
+
+void CGameHeroWorld::Bumped() {
+    hero_picoffs = 1;
+    AddThing(CreateDust(x, y));
+}
+
+int move_hero(int dx, int dy, bool bTurn) { return HeroMove(g_Hero, s_World, dx, dy, bTurn); }
 
 void relocate_hero(int nx, int ny) {
     x = nx;
@@ -118,29 +105,16 @@ void HeroSetJumpMode(int eMode) {
 }
 
 void HeroStartJump() {
-    hero_mode = 1;
+    hero_mode = HERO_JUMPING;
     jump_pos = 0;
 }
 
 void HeroCancelJump() {
-    hero_mode = 0;
+    hero_mode = HERO_STANDING;
     jump_pos = 0;
 }
 
-void HeroUpdateJump() {
-    if (jump_pos < 0 || jump_pos >= pJumpInfo->nSteps) {
-        // Nothing left of the table: gravity takes over.
-        HeroCancelJump();
-        return;
-    }
-    if (move_hero(0, pJumpInfo->pSteps[jump_pos], true) == MOVE_BLOCKED_V) {
-        HeroCancelJump();
-        hero_picoffs = 1;
-        AddThing(CreateDust(x, y));
-    }
-    jump_pos++;
-    if (jump_pos >= pJumpInfo->nSteps) hero_mode = 0;
-}
+void HeroUpdateJump() { HeroJumpStep(g_Hero, s_World); }
 
 void HeroUpdate() {
     if (nFrozenCount >= 0) nFrozenCount--;
@@ -152,7 +126,7 @@ bool HeroIsFrozen() { return nFrozenCount >= 0; }
 
 void HeroReset() {
     HeroUnfreeze();
-    hero_mode = 0;
+    hero_mode = HERO_STANDING;
     HeroCancelJump();
     nHurtCounter = 0;
 }

@@ -3,14 +3,18 @@
 #ifndef HERO_H
 #define HERO_H
 
+#include "hero_move.h"
+
+// The hero's body; the names below are its fields, kept for the modules that read them.
+extern SHeroBody g_Hero;
 // Feet cell, half-cell offset to the right, and the view's top-left cell with its
 // own half-cell offset. The view is 12 x 10 cells and never leaves the level.
-extern int x, y, x_small;
+extern int &x, &y, &x_small;
 extern int xo, yo, xo_small;
-extern int hero_dir;        // 0 facing left, 1 facing right
-extern int hero_mode;       // 0 standing/walking/falling, 1 jumping
+extern int& hero_dir;       // 0 facing left, 1 facing right
+extern int& hero_mode;      // HERO_STANDING or HERO_JUMPING
 extern int hero_picoffs;    // walking frame 0-3
-extern int jump_pos;        // next step of the current jump
+extern int& jump_pos;       // next step of the current jump
 extern int nHurtCounter;    // ticks of damage protection left
 extern int nFrozenCount;    // ticks of freeze left; -1 not frozen
 // Alternates 0, 1 every tick (the world update flips it); the walking frame only
@@ -20,11 +24,6 @@ extern int nSlowDownHeroWalkAnimationCounter;
 enum EJump {
     JUMP_NORMAL = 0,
     JUMP_BOOTS = 1
-};
-
-struct SJumpInfo {
-    int nSteps;
-    const int* pSteps;      // -1 up a cell, 0 stay, +1 down a cell, one per tick
 };
 
 extern const int g_aiJumpNormal[8];
@@ -41,14 +40,21 @@ enum {
     HERO_HURT_TICKS = 16
 };
 
-// Move results.
-enum {
-    MOVE_OK = 0,            // moved, or only turned
-    MOVE_BLOCKED_V = 1,     // vertical move blocked, or the hero is frozen
-    MOVE_BLOCKED_H = 2      // sideways step blocked
+bool check_solid(int x, int y, bool bThings);
+
+// The game's world for the hero's moves: the level's blocks and solid things, the jump
+// table in use, the freeze, and the view and walking frame that follow him.
+class CGameHeroWorld : public CHeroWorld {
+public:
+    bool Solid(int cx, int cy) const override;
+    const SJumpInfo& Jump() const override;
+    bool Frozen() const override;
+    void Turned() override;
+    void Stepped(int dx, int dy) override;
+    void Moved(int nResult) override;
+    void Bumped() override;
 };
 
-bool check_solid(int x, int y, bool bThings);
 int move_hero(int dx, int dy, bool bTurn);
 void relocate_hero(int x, int y);
 

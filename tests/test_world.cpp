@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "level.h"
+#include "levelcheck.h"
 #include "mission.h"
+#include "thing.h"
 #include "testutil.h"
-#include "../tools/worldcheck.h"
 #include "../tools/worldsound.h"
 #include "../tools/worldtext.h"
 
@@ -64,20 +65,14 @@ protected:
         KillMissionSystem();
     }
 
-    // Types and extras of every set of a mission, as the game reads them.
-    world::CSpriteTable SpriteTable(CMission* m) {
-        world::CSpriteTable table;
+    // Every set of a mission, read as the game reads it.
+    LevelCheckSets Sets(CMission* m) {
         for (int set = 0; set < MAX_SPRITE_SETS; set++) {
             CSpriteData* d = m->GetSpriteData(set);
             if (!d) continue;
             EXPECT_EQ(0, d->LoadData(d->m_szDataFile)) << "set " << set;
-            table.SetPresent(set);
-            for (int s = 0; s < SPRITES_PER_SET; s++) {
-                table.At(set, s).type = d->m_anType[s];
-                for (int e = 0; e < SPRITE_EXTRAS; e++) table.At(set, s).extras[e] = d->m_anExtras[s][e];
-            }
         }
-        return table;
+        return LevelCheckMissionSets(m);
     }
 
     std::vector<unsigned char> LoadLevel(CLevel* l) {
@@ -126,18 +121,18 @@ TEST_F(ShippedData, MissionsNameTheirLevelsBackdropsAndSets) {
 
 TEST_F(ShippedData, EveryLevelCanBePlayedThrough) {
     for (CMission* m : g_apMissions) {
-        world::CSpriteTable table = SpriteTable(m);
+        const LevelCheckSets sets = Sets(m);
         for (int i = 0; i < m->NumLevels(); i++) {
             SCOPED_TRACE(std::string(m->GetName()) + ": " + m->GetLevel(i)->GetFilename());
             std::vector<unsigned char> bytes = LoadLevel(m->GetLevel(i));
             ASSERT_EQ((size_t)LEVEL_BYTES, bytes.size());
-            world::SCheckResult r = world::CLevelChecker(bytes, table).Run();
-            EXPECT_EQ(1, r.heroStarts);
-            EXPECT_GE(r.exits, 1);
-            EXPECT_TRUE(r.borderClosed);
-            EXPECT_TRUE(r.exitReached);
-            for (const std::string& p : r.problems) ADD_FAILURE() << p;
-            for (const std::string& u : r.unreachable) ADD_FAILURE() << "out of reach: " << u;
+            const SLevelCheck r = CheckLevel(bytes.data(), sets);
+            EXPECT_EQ(1, r.nHeroStarts);
+            EXPECT_GE(r.nExits, 1);
+            EXPECT_TRUE(r.bBorderClosed);
+            EXPECT_TRUE(r.bExitReached);
+            for (const SLevelProblem& p : r.problems) ADD_FAILURE() << p.sText;
+            for (const SLevelProblem& u : r.unreachable) ADD_FAILURE() << "out of reach: " << u.sText;
         }
     }
 }
@@ -145,7 +140,7 @@ TEST_F(ShippedData, EveryLevelCanBePlayedThrough) {
 TEST_F(ShippedData, TheCampaignUsesEveryKindOfThing) {
     CMission* c = Mission("Brek Zapmor");
     ASSERT_NE(nullptr, c);
-    world::CSpriteTable table = SpriteTable(c);
+    const LevelCheckSets sets = Sets(c);
     std::set<int> types;
     std::set<std::string> variants;
     for (int i = 0; i < c->NumLevels(); i++) {
@@ -154,19 +149,24 @@ TEST_F(ShippedData, TheCampaignUsesEveryKindOfThing) {
         for (int b = 0; b < LEVEL_WIDTH * LEVEL_HEIGHT; b++)
             for (int layer = 0; layer < 2; layer++) {
                 int set = bytes[b * 4 + layer * 2], sprite = bytes[b * 4 + layer * 2 + 1];
-                if (!table.Present(set) || sprite > 127) continue;
-                const world::SSpriteInfo& s = table.At(set, sprite);
-                types.insert(s.type);
-                if (s.type == world::T_ROBOT) variants.insert(s.extras[2] ? "tall robot" : "small robot");
-                if (s.type == world::T_FLAMETHROW) variants.insert(s.extras[0] ? "flame right" : "flame left");
-                if (s.type == world::T_CONVEYOR) variants.insert(s.extras[0] ? "conveyor right" : "conveyor left");
-                if (s.type == world::T_SPIKE) variants.insert(s.extras[0] == 1 ? "small spike" : "spike");
-                if (s.type == world::T_FAN) variants.insert(s.extras[0] ? "fan right" : "fan left");
+                const CSpriteData* d = sets[(size_t)set];
+                if (!d || sprite >= SPRITES_PER_SET) continue;
+                const int type = d->m_anType[sprite];
+                const int* e = d->m_anExtras[sprite];
+                types.insert(type);
+                if (type == TYPE_ROBOT) variants.insert(e[2] ? "tall robot" : "small robot");
+                if (type == TYPE_FLAMETHROW) variants.insert(e[0] ? "flame right" : "flame left");
+                if (type == TYPE_CONVEYOR) variants.insert(e[0] ? "conveyor right" : "conveyor left");
+                if (type == TYPE_SPIKE) variants.insert(e[0] == 1 ? "small spike" : "spike");
+                if (type == TYPE_FAN) variants.insert(e[0] ? "fan right" : "fan left");
             }
     }
-    const int kThings[] = {6, 7, 8, 11, 13, 14, 15, 17, 19, 20, 23, 24, 25, 26,
-                           27, 28, 31, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44};
-    for (int t : kThings) EXPECT_TRUE(types.count(t)) << "no thing of type " << t;
+    // every kind of thing the game can spawn from a level
+    ASSERT_GT(g_ThingFactory.Count(), 0);
+    for (int i = 0; i < g_ThingFactory.Count(); i++) {
+        const int t = g_ThingFactory.Descriptor(i)->nType;
+        EXPECT_TRUE(types.count(t)) << "no thing of type " << t;
+    }
     for (const char* v : {"tall robot", "small robot", "flame right", "flame left", "conveyor right",
                           "conveyor left", "small spike", "spike", "fan right", "fan left"})
         EXPECT_TRUE(variants.count(v)) << "no " << v;
@@ -540,34 +540,35 @@ TEST(LevelText, CellsBeyondTheMapTakeTheFill) {
 // A sprite set made for the checker: 1 wall, 2 hero start, 3 exit, 4 red key, 5 red door,
 // 6 red switch, 7 boots, 8 lift, 9 teleporter 1, 10 conveyor carrying right, 11 soft
 // block, 12 box holding the red key, 13 coin, 14 a ledge (solid).
-world::CSpriteTable RoomSprites() {
-    world::CSpriteTable t;
-    t.SetPresent(0);
+LevelCheckSets RoomSprites() {
+    static CSpriteData set0;
     auto set = [&](int n, int type, int flags, int e0) {
-        t.At(0, n).type = type;
-        t.At(0, n).extras[4] = flags;
-        t.At(0, n).extras[0] = e0;
+        set0.m_anType[n] = type;
+        set0.m_anExtras[n][SPRITE_EXTRA_FLAGS] = flags;
+        set0.m_anExtras[n][0] = e0;
     };
-    set(1, 0, world::FLAG_SOLID, 0);
-    set(2, world::T_HEROSTART, 0, 0);
-    set(3, world::T_EXIT, 0, 0);
-    set(4, world::T_KEY, 0, 1);
-    set(5, world::T_DOOR, 0, 1);
-    set(6, world::T_DOORACTIVATOR, 0, 1);
-    set(7, world::T_POWERBOOTS, world::FLAG_INVENTORY, 0);
-    set(8, world::T_LIFT, 0, 0);
-    set(9, world::T_TELEPORTER, 0, 1);
-    set(10, world::T_CONVEYOR, 0, 1);
-    set(11, world::T_SOFTBLOCK, 0, 0);
-    set(12, world::T_BOX, 0, 0);
-    t.At(0, 12).extras[10] = 0;
-    t.At(0, 12).extras[11] = 4;
-    set(13, world::T_PICKUP, 0, 0);
-    set(14, 0, world::FLAG_SOLID, 0);
-    return t;
+    set(1, TYPE_NOTHING, SPRITE_FLAG_SOLID, 0);
+    set(2, TYPE_HEROSTART, 0, 0);
+    set(3, TYPE_EXIT, 0, 0);
+    set(4, TYPE_KEY, 0, 1);
+    set(5, TYPE_DOOR, 0, 1);
+    set(6, TYPE_DOORACTIVATOR, 0, 1);
+    set(7, TYPE_POWERBOOTS, SPRITE_FLAG_INVENTORY, 0);
+    set(8, TYPE_LIFT, 0, 0);
+    set(9, TYPE_TELEPORTER, 0, 1);
+    set(10, TYPE_CONVEYOR, 0, 1);
+    set(11, TYPE_SOFTBLOCK, 0, 0);
+    set(12, TYPE_BOX, 0, 0);
+    set0.m_anExtras[12][10] = 0;
+    set0.m_anExtras[12][11] = 4;
+    set(13, TYPE_PICKUP, 0, 0);
+    set(14, TYPE_NOTHING, SPRITE_FLAG_SOLID, 0);
+    LevelCheckSets sets(MAX_SPRITE_SETS, nullptr);
+    sets[0] = &set0;
+    return sets;
 }
 
-world::SCheckResult CheckRoom(const std::vector<std::string>& rows) {
+SLevelCheck CheckRoom(const std::vector<std::string>& rows) {
     std::string text =
         "legend\n# = 0:1 -\n. = - -\n@ = 0:2 -\nE = 0:3 -\nk = 0:4 -\nD = 0:5 -\ns = 0:6 -\n"
         "b = 0:7 -\nL = 0:8 -\nT = 0:9 -\n> = 0:10 -\nx = 0:11 -\nK = 0:12 -\no = 0:13 -\n= = 0:14 -\n";
@@ -578,9 +579,9 @@ world::SCheckResult CheckRoom(const std::vector<std::string>& rows) {
     world::SLevelText t;
     std::string err;
     EXPECT_TRUE(world::ParseLevelText(text, none, t, err)) << err;
-    if (t.rows.empty()) return world::SCheckResult();
-    static const world::CSpriteTable sprites = RoomSprites();
-    return world::CLevelChecker(world::BuildLevel(t), sprites).Run();
+    if (t.rows.empty()) return SLevelCheck();
+    static const LevelCheckSets sprites = RoomSprites();
+    return CheckLevel(world::BuildLevel(t).data(), sprites);
 }
 
 TEST(PlayCheck, TheHeroReachesOnlyWhatHisMovesReach) {
@@ -635,51 +636,54 @@ TEST(PlayCheck, TheHeroReachesOnlyWhatHisMovesReach) {
           "#>>>>>>>>>>>>>>##", "#################"}, true, false},
     };
     for (const SCase& c : cases) {
-        world::SCheckResult r = CheckRoom(c.rows);
-        EXPECT_EQ(c.reached, r.exitReached) << c.what;
-        EXPECT_EQ(c.boots, r.bootsUsed) << c.what;
+        SLevelCheck r = CheckRoom(c.rows);
+        EXPECT_EQ(c.reached, r.bExitReached) << c.what;
+        EXPECT_EQ(c.boots, r.bBootsUsed) << c.what;
     }
 }
 
 TEST(PlayCheck, StartsExitsBorderAndStrayPickups) {
-    world::SCheckResult two = CheckRoom({"#######", "#@..@E#", "#######"});
-    EXPECT_EQ(2, two.heroStarts);
+    SLevelCheck two = CheckRoom({"#######", "#@..@E#", "#######"});
+    EXPECT_EQ(2, two.nHeroStarts);
     EXPECT_FALSE(two.Ok());
-    world::SCheckResult none = CheckRoom({"#######", "#@....#", "#######"});
-    EXPECT_EQ(0, none.exits);
+    SLevelCheck none = CheckRoom({"#######", "#@....#", "#######"});
+    EXPECT_EQ(0, none.nExits);
     EXPECT_FALSE(none.Ok());
-    world::SCheckResult open = CheckRoom({"###.###", "#.....#", "#@..E.#", "#######"});
-    EXPECT_FALSE(open.borderClosed);
+    SLevelCheck open = CheckRoom({"###.###", "#.....#", "#@..E.#", "#######"});
+    EXPECT_FALSE(open.bBorderClosed);
     EXPECT_FALSE(open.Ok());
-    world::SCheckResult walled = CheckRoom({"########", "#...#..#", "#@.E#.o#", "########"});
+    SLevelCheck walled = CheckRoom({"########", "#...#..#", "#@.E#.o#", "########"});
     EXPECT_TRUE(walled.Ok());
-    EXPECT_TRUE(walled.exitReached);
+    EXPECT_TRUE(walled.bExitReached);
     ASSERT_EQ(1u, walled.unreachable.size());
-    EXPECT_NE(std::string::npos, walled.unreachable[0].find("(6, 2)"));
+    EXPECT_EQ(6, walled.unreachable[0].x);
+    EXPECT_EQ(2, walled.unreachable[0].y);
 }
 
 TEST(PlayCheck, APitWithNoWayBackOutIsADeadEnd) {
     // a pit three blocks deep can be jumped out of; four blocks deep it traps the hero
-    world::SCheckResult shallow = CheckRoom(
+    SLevelCheck shallow = CheckRoom(
         {"#########", "#.......#", "#.......#", "#.......#", "#.@...E.#", "###.#####", "###.#####",
          "###.#####", "#########"});
     EXPECT_TRUE(shallow.Ok());
     EXPECT_TRUE(shallow.deadEnds.empty());
-    world::SCheckResult deep = CheckRoom(
+    SLevelCheck deep = CheckRoom(
         {"#########", "#.......#", "#.......#", "#.......#", "#.@...E.#", "###.#####", "###.#####",
          "###.#####", "###.#####", "#########"});
-    EXPECT_TRUE(deep.exitReached);
+    EXPECT_TRUE(deep.bExitReached);
     EXPECT_FALSE(deep.Ok());
     ASSERT_FALSE(deep.deadEnds.empty());
-    EXPECT_EQ("(3, 8)", deep.deadEnds[0]);
+    EXPECT_EQ(3, deep.deadEnds[0].x);
+    EXPECT_EQ(8, deep.deadEnds[0].y);
     // dropping past the key leaves the door shut for good
-    world::SCheckResult missedKey = CheckRoom(
+    SLevelCheck missedKey = CheckRoom(
         {"###########", "#.......#.#", "#k......#.#", "#...@...#.#", "#=====..#.#", "#.......#.#",
          "#.......#.#", "#.......#.#", "#......sD.#", "#.......DE#", "###########"});
-    EXPECT_TRUE(missedKey.exitReached);
+    EXPECT_TRUE(missedKey.bExitReached);
     EXPECT_FALSE(missedKey.Ok());
     ASSERT_FALSE(missedKey.deadEnds.empty());
-    EXPECT_EQ("(1, 9)", missedKey.deadEnds[0]) << "the lower floor, without the key";
+    EXPECT_EQ(1, missedKey.deadEnds[0].x) << "the lower floor, without the key";
+    EXPECT_EQ(9, missedKey.deadEnds[0].y);
 }
 
 }  // namespace

@@ -15,8 +15,11 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <memory>
+#include "levelcheck.h"
+#include "level.h"
+#include "mission.h"
 #include "vximage.h"
-#include "worldcheck.h"
 #include "worldsound.h"
 #include "worldtext.h"
 
@@ -292,12 +295,11 @@ bool BuildMissions(const std::string& out, const CSpriteNames& names) {
 
 // ---- play check ----
 
-void PrintReachMap(const SLevelText& level, const SCheckResult& r) {
-    int w = level.w, h = level.h;
-    for (int y = 0; y < h; y++) {
+void PrintReachMap(const SLevelText& level, const SLevelCheck& r) {
+    for (int y = 0; y < level.h; y++) {
         std::string row = level.rows[y];
-        for (int x = 0; x < w; x++)
-            if (r.visited[y * MAP_W + x]) {
+        for (int x = 0; x < level.w; x++)
+            if (r.visited[(size_t)(y * LEVEL_WIDTH + x)]) {
                 const SLegendEntry* e = FindLegend(level, row[x]);
                 if (e && e->fg.set == 0 && e->fg.sprite == 0) row[x] = ':';
             }
@@ -310,12 +312,18 @@ int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) 
     if (!ReadMissionList(missions)) return 1;
     int failures = 0;
     for (const SMissionSource& m : missions) {
-        CSpriteTable table;
-        for (const SMissionSet& s : m.sets)
-            if (!table.LoadAttributeFile(s.set, dataDir + "/" + s.attributes)) {
-                Fail(dataDir + "/" + s.attributes, "can't read the sprite attributes");
+        std::vector<std::unique_ptr<CSpriteData>> owned;
+        LevelCheckSets sets(MAX_SPRITE_SETS, nullptr);
+        for (const SMissionSet& s : m.sets) {
+            owned.emplace_back(new CSpriteData);
+            const std::string path = dataDir + "/" + s.attributes;
+            if (owned.back()->LoadData(path.c_str()) != 0) {
+                Fail(path, "can't read the sprite attributes");
                 failures++;
+                continue;
             }
+            sets[(size_t)s.set] = owned.back().get();
+        }
         for (const SMissionLevel& l : m.levels) {
             SLevelText level;
             if (!ReadLevelSource(l.source, names, level)) {
@@ -323,16 +331,15 @@ int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) 
                 continue;
             }
             std::vector<unsigned char> bytes = BuildLevel(level);
-            CLevelChecker checker(bytes, table);
-            SCheckResult r = checker.Run();
+            SLevelCheck r = CheckLevel(bytes.data(), sets);
             bool ok = r.Ok() && r.unreachable.empty();
             printf("%s (%s): %s%s\n", l.source.c_str(), l.title.c_str(), ok ? "ok" : "PROBLEMS",
-                   r.bootsUsed ? ", needs the power boots" : "");
-            for (const std::string& p : r.problems) printf("  problem: %s\n", p.c_str());
-            for (const std::string& u : r.unreachable) printf("  out of reach: %s\n", u.c_str());
+                   r.bBootsUsed ? ", needs the power boots" : "");
+            for (const SLevelProblem& p : r.problems) printf("  problem: %s\n", p.sText.c_str());
+            for (const SLevelProblem& u : r.unreachable) printf("  out of reach: %s\n", u.sText.c_str());
             if (!r.deadEnds.empty()) {
                 printf("  dead ends at:");
-                for (const std::string& d : r.deadEnds) printf(" %s", d.c_str());
+                for (const SLevelProblem& d : r.deadEnds) printf(" (%d, %d)", d.x, d.y);
                 printf("\n");
             }
             if (!ok) failures++;

@@ -24,10 +24,11 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "level.h"
 
 namespace world {
 
-enum { MAP_W = 128, MAP_H = 100, MAP_BYTES = MAP_W * MAP_H * 4 };
+enum { MAP_W = LEVEL_WIDTH, MAP_H = LEVEL_HEIGHT, MAP_BYTES = LEVEL_BYTES };
 
 struct SSpriteRef {
     int set = 0;

@@ -1,0 +1,46 @@
+// Checks that a level can be played through: one hero start, an exit, a closed border,
+// and a way from the start to the exit that the hero's own moves can take — walking in
+// half cells, falling, jumping, riding lifts and conveyors, using teleporters, and
+// opening doors only with keys found on the way. Power boots found on the way give the
+// higher jump from then on.
+//
+// The search moves the hero with the game's own step (hero_move.h) tick by tick, reads
+// what spawns from the thing registry and the action boxes from the things themselves.
+// It is optimistic only about fights: monsters and fans are taken as survivable, soft
+// blocks as shot away, boxes as opened.
+#ifndef LEVELCHECK_H
+#define LEVELCHECK_H
+
+#include <string>
+#include <vector>
+
+class CSpriteData;
+class CMission;
+
+// Something found at a cell; (-1, -1) for the level as a whole.
+struct SLevelProblem {
+    int x, y;
+    std::string sText;
+};
+
+struct SLevelCheck {
+    int nHeroStarts = 0;
+    int nExits = 0;
+    bool bBorderClosed = false;
+    bool bExitReached = false;
+    bool bBootsUsed = false;        // the way found needs the power boots
+    std::vector<SLevelProblem> problems;    // each one fails the level
+    std::vector<SLevelProblem> unreachable; // collectables the hero can't get to
+    std::vector<SLevelProblem> deadEnds;    // cells he can stand on but never leave for the exit
+    std::vector<bool> visited;              // cells the hero's feet reached, by y * width + x
+    bool Ok() const { return problems.empty(); }
+};
+
+// The sets a level is read with, by set number; a missing set is null.
+typedef std::vector<const CSpriteData*> LevelCheckSets;
+LevelCheckSets LevelCheckMissionSets(const CMission* pMission);
+
+// pLevel is a whole level (LEVEL_BYTES).
+SLevelCheck CheckLevel(const unsigned char* pLevel, const LevelCheckSets& sets);
+
+#endif
