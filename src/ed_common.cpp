@@ -24,6 +24,7 @@ namespace {
 
 std::string s_sStatus;
 unsigned int s_nStatusSince = 0;
+bool s_bStatusStays = false;
 
 inline bool ValidSprite(int n) { return n >= 0 && n < SPRITES_PER_SET; }
 
@@ -209,10 +210,17 @@ void ED_SpriteShowType(bool show) {
 void ED_ShowStatus(const char* text) {
     s_sStatus = text ? text : "";
     s_nStatusSince = vxTimeGetTicks();
+    s_bStatusStays = false;
+}
+
+void ED_ShowStatusUntilReplaced(const char* text) {
+    ED_ShowStatus(text);
+    s_bStatusStays = true;
 }
 
 const char* ED_StatusText() {
-    if (!s_sStatus.empty() && vxTimeGetTicks() - s_nStatusSince >= (unsigned)ED_STATUS_MS) s_sStatus.clear();
+    if (!s_sStatus.empty() && !s_bStatusStays && vxTimeGetTicks() - s_nStatusSince >= (unsigned)ED_STATUS_MS)
+        s_sStatus.clear();
     return s_sStatus.c_str();
 }
 
@@ -221,6 +229,26 @@ void ED_DrawStatus(int x, int y) {
     if (!*szText) return;
     ED_DrawStringClear(x, y, szText);
     ED_DrawString(x, y, szText);
+}
+
+// ---- Leaving with unsaved edits ------------------------------------------------------
+
+const char* const ED_LEAVE_PROMPT = "Unsaved! F1 save+leave ESC discard, else stay";
+
+void ED_AskToLeave() { ED_ShowStatusUntilReplaced(ED_LEAVE_PROMPT); }
+
+ELeaveAnswer ED_LeaveAnswer() {
+    ELeaveAnswer eAnswer = LEAVE_WAIT;
+    if (vxiKeyPressed(VXKEY_F1)) {
+        eAnswer = LEAVE_SAVE;
+    } else if (vxiKeyPressed(VXKEY_ESCAPE)) {
+        eAnswer = LEAVE_DISCARD;
+    } else {
+        for (int nCode = 0; nCode < 256; ++nCode)
+            if (vxiKeyPressed(nCode)) eAnswer = LEAVE_STAY;
+    }
+    if (eAnswer != LEAVE_WAIT) ED_ShowStatus("");
+    return eAnswer;
 }
 
 // ---- Modifiers ------------------------------------------------------------------------------

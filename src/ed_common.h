@@ -61,9 +61,21 @@ void DBC_DrawBoxContents();
 
 // ---- Status line: how the last save (or other command) went ------------------------
 void ED_ShowStatus(const char* text);
+// A status line that stays up until the next one replaces it.
+void ED_ShowStatusUntilReplaced(const char* text);
 // The line while it is up, else "".
 const char* ED_StatusText();
 void ED_DrawStatus(int x, int y);
+
+// ---- Leaving with unsaved edits ------------------------------------------------------
+// Stays on the status line until answered: F1 saves and leaves, Escape discards and
+// leaves, any other key stays.
+extern const char* const ED_LEAVE_PROMPT;
+enum ELeaveAnswer { LEAVE_WAIT, LEAVE_SAVE, LEAVE_DISCARD, LEAVE_STAY };
+void ED_AskToLeave();
+// The answer given by the keys pressed at the latest poll; clears the prompt unless
+// it is LEAVE_WAIT.
+ELeaveAnswer ED_LeaveAnswer();
 
 // ---- Modifier keys, from the key table or the modifier state ---------------------
 bool ED_CtrlDown();

@@ -30,6 +30,7 @@ namespace {
 bool s_bHaveLevel = false;  // slot 0 holds the level being edited
 bool s_bModified = false;
 bool s_bNewLevel = false;
+switch_e s_eLeaveTo = SWITCH_NONE;   // the prompt to leave over unsaved edits is up
 
 const char* const kInstructions[] = {
     "- Instructions: ----------",
@@ -212,10 +213,67 @@ void RedrawView() {
     ED_FlipBuffers();
 }
 
+// Where a stroke is being painted; a line between two frames' cells joins only cells of
+// the same area.
+enum EArea { AREA_NONE, AREA_OVERVIEW, AREA_DETAIL };
+
+struct SStroke {
+    EArea eArea = AREA_NONE;    // where the pointer was while a button was held last frame
+    int nBlockX = 0, nBlockY = 0;
+} s_stroke;
+
+EArea AreaAt(int x, int y) {
+    if (OnOverview(x, y)) return AREA_OVERVIEW;
+    if (OnDetailView(x, y)) return AREA_DETAIL;
+    return AREA_NONE;
+}
+
+void BlockAt(EArea eArea, int px, int py, int* bx, int* by) {
+    if (eArea == AREA_OVERVIEW) {
+        *bx = px / 2;
+        *by = py / 2;
+    } else {
+        *bx = DetailBlockX(px);
+        *by = DetailBlockY(py);
+    }
+}
+
+// Every block on the line from (x0, y0) to (x1, y1), both ends included: a fast drag
+// leaves no gaps.
+void PaintLine(int x0, int y0, int x1, int y1, int set, int sprite) {
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
+    const int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
+    int nError = dx + dy;
+    for (;;) {
+        SetLevel(x0, y0, set, sprite, bLevelFore);
+        if (x0 == x1 && y0 == y1) return;
+        const int e2 = 2 * nError;
+        if (e2 >= dy) {
+            nError += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            nError += dx;
+            y0 += sy;
+        }
+    }
+}
+
 void HandleMouse() {
-    const bool bLeft = (mouse_b & 1) != 0, bRight = (mouse_b & 2) != 0;
-    if (!bLeft && !bRight) return;
+    const int nButtons = vxiMouseButtons();
+    const bool bLeft = (nButtons & 1) != 0, bRight = (nButtons & 2) != 0;
+    if (!bLeft && !bRight) {
+        s_stroke.eArea = AREA_NONE;
+        return;
+    }
     const int mx = mouse_x, my = mouse_y;
+    // A stroke that starts at this poll starts where the button went down.
+    int nPressX, nPressY;
+    if (s_stroke.eArea == AREA_NONE && vxiMousePressedAt(&nPressX, &nPressY)) {
+        s_stroke.eArea = AreaAt(nPressX, nPressY);
+        if (s_stroke.eArea != AREA_NONE) BlockAt(s_stroke.eArea, nPressX, nPressY, &s_stroke.nBlockX, &s_stroke.nBlockY);
+    }
+    const EArea eArea = AreaAt(mx, my);
     if (OnPalette(mx, my)) {
         const int n = mx / 16 + ((my - LVLED_PALETTE_Y) / 16) * 16;
         if (bLeft) {
@@ -225,22 +283,20 @@ void HandleMouse() {
             sprite1a = ED_GetCurrSpriteSet();
             sprite1b = n;
         }
-    } else if (OnOverview(mx, my)) {
-        const int bx = mx / 2, by = my / 2;
-        if (ED_AltDown()) {
-            if (bLeft) MoveMinimap(bx - LVLED_VIEW_W / 2, by - LVLED_VIEW_H / 2);
-        } else if (bLeft) {
-            SetLevel(bx, by, sprite0a, sprite0b, bLevelFore);
-        } else {
-            SetLevel(bx, by, sprite1a, sprite1b, bLevelFore);
-        }
-    } else if (OnDetailView(mx, my)) {
-        const int bx = DetailBlockX(mx), by = DetailBlockY(my);
-        if (bLeft)
-            SetLevel(bx, by, sprite0a, sprite0b, bLevelFore);
-        else
-            SetLevel(bx, by, sprite1a, sprite1b, bLevelFore);
+    } else if (eArea == AREA_OVERVIEW && ED_AltDown()) {
+        if (bLeft) MoveMinimap(mx / 2 - LVLED_VIEW_W / 2, my / 2 - LVLED_VIEW_H / 2);
+        s_stroke.eArea = AREA_NONE;
+        return;
+    } else if (eArea != AREA_NONE) {
+        int bx, by;
+        BlockAt(eArea, mx, my, &bx, &by);
+        const bool bJoin = s_stroke.eArea == eArea;
+        const int nSet = bLeft ? sprite0a : sprite1a, nSprite = bLeft ? sprite0b : sprite1b;
+        PaintLine(bJoin ? s_stroke.nBlockX : bx, bJoin ? s_stroke.nBlockY : by, bx, by, nSet, nSprite);
+        s_stroke.nBlockX = bx;
+        s_stroke.nBlockY = by;
     }
+    s_stroke.eArea = eArea;
 }
 
 void HandleArrows() {
@@ -358,32 +414,75 @@ void MoveMinimap(int x, int y) {
     DrawOutline();
 }
 
+namespace {
+
+// The keys and mouse of one frame; returns the mode to leave for, or SWITCH_NONE to stay.
+switch_e HandleFrame() {
+    const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
+    HandleMouse();
+    HandleArrows();
+    HandleFillAndMacros();
+    if (vxiKeyPressed(VXKEY_F1)) SaveLevel();
+    if (vxiKeyDown(VXKEY_F4)) {
+        if (!LVLED_Modified()) return SWITCH_SPRED;
+        if (vxiKeyPressed(VXKEY_F4)) s_eLeaveTo = SWITCH_SPRED;
+    }
+    if (vxiKeyPressed(VXKEY_X)) bLevelFore = !bLevelFore;
+    if (vxiKeyPressed(VXKEY_Z)) bShowBack = !bShowBack;
+
+    if (ED_CtrlDown()) {
+        if (vxiKeyPressed(VXKEY_M))
+            SwitchEditLevel(1);
+        else if (vxiKeyPressed(VXKEY_N))
+            SwitchEditLevel(-1);
+    } else {
+        if (vxiKeyPressed(VXKEY_N)) StepSpriteSet(-1);
+        if (vxiKeyPressed(VXKEY_M)) StepSpriteSet(1);
+    }
+    if (bEscape) {
+        if (!LVLED_Modified()) return SWITCH_QUIT;
+        if (vxiKeyPressed(VXKEY_ESCAPE)) s_eLeaveTo = SWITCH_QUIT;
+    }
+    if (s_eLeaveTo != SWITCH_NONE) ED_AskToLeave();
+    return SWITCH_NONE;
+}
+
+// While the leave prompt is up, the frame only waits for its answer.
+switch_e AnswerLeavePrompt() {
+    const switch_e eTo = s_eLeaveTo;
+    switch (ED_LeaveAnswer()) {
+    case LEAVE_WAIT:
+        return SWITCH_NONE;
+    case LEAVE_SAVE:
+        s_eLeaveTo = SWITCH_NONE;
+        SaveLevel();
+        // A failed save stays, with its message up.
+        return LVLED_Modified() ? SWITCH_NONE : eTo;
+    case LEAVE_DISCARD:
+        s_eLeaveTo = SWITCH_NONE;
+        // The other editor leaves on a held Escape: it must not take this one.
+        if (eTo != SWITCH_QUIT) vxiWaitForKeyUp(VXKEY_ESCAPE);
+        return eTo;
+    case LEAVE_STAY:
+        break;
+    }
+    s_eLeaveTo = SWITCH_NONE;
+    return SWITCH_NONE;
+}
+
+}  // namespace
+
 switch_e LVLED_MainLoop() {
+    s_eLeaveTo = SWITCH_NONE;
+    s_stroke.eArea = AREA_NONE;
     for (;;) {
         RedrawView();
         // One frame at a time, not as fast as the machine goes.
         vxTimeDelay(10);
         vxiPoll();
-        const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
-
-        HandleMouse();
-        HandleArrows();
-        HandleFillAndMacros();
-        if (vxiKeyPressed(VXKEY_F1)) SaveLevel();
-        if (vxiKeyDown(VXKEY_F4)) return SWITCH_SPRED;
-        if (vxiKeyPressed(VXKEY_X)) bLevelFore = !bLevelFore;
-        if (vxiKeyPressed(VXKEY_Z)) bShowBack = !bShowBack;
-
-        if (ED_CtrlDown()) {
-            if (vxiKeyPressed(VXKEY_M))
-                SwitchEditLevel(1);
-            else if (vxiKeyPressed(VXKEY_N))
-                SwitchEditLevel(-1);
-        } else {
-            if (vxiKeyPressed(VXKEY_N)) StepSpriteSet(-1);
-            if (vxiKeyPressed(VXKEY_M)) StepSpriteSet(1);
-        }
-        if (bEscape) break;
+        const switch_e eNext = s_eLeaveTo != SWITCH_NONE ? AnswerLeavePrompt() : HandleFrame();
+        if (eNext == SWITCH_SPRED) return eNext;
+        if (eNext == SWITCH_QUIT) break;
     }
     ED_ClearScreen();
     return SWITCH_QUIT;

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "block.h"
 #include "ed_common.h"
@@ -41,6 +43,16 @@ struct SClipboard {
     int nType = 0;
     int anExtras[SPRITE_EXTRAS] = {};
 } s_clip;
+
+// Every set's attributes as the files hold them (as of entry or the latest save): what
+// leaving without saving goes back to.
+struct SSetAttributes {
+    int nSet;
+    int anType[SPRITES_PER_SET];
+    int anExtras[SPRITES_PER_SET][SPRITE_EXTRAS];
+};
+std::vector<SSetAttributes> s_aSaved;
+switch_e s_eLeaveTo = SWITCH_NONE;   // the prompt to leave over unsaved edits is up
 
 inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
 inline int CurSet() { return ED_GetCurrSpriteSet(); }
@@ -127,7 +139,8 @@ void StepExtra(int i, int nDelta) {
 }
 
 void HandleMouse(bool bCtrl) {
-    const bool bLeft = (mouse_b & 1) != 0, bRight = (mouse_b & 2) != 0;
+    const int nButtons = vxiMouseButtons();
+    const bool bLeft = (nButtons & 1) != 0, bRight = (nButtons & 2) != 0;
     const int mx = mouse_x, my = mouse_y;
     if (Between(mx, 288, 424) && Between(my, 0, 367)) {
         if (bLeft) SpriteSetType(my / 8);
@@ -151,10 +164,43 @@ void HandleMouse(bool bCtrl) {
     bLastR = bRight;
 }
 
+void NoteSavedAttributes() {
+    s_aSaved.clear();
+    for (int nSet = 0; nSet < MAX_SPRITE_SETS; ++nSet) {
+        const CSpriteData* pData = ED_SpriteData(nSet);
+        if (!pData) continue;
+        s_aSaved.emplace_back();
+        SSetAttributes& a = s_aSaved.back();
+        a.nSet = nSet;
+        memcpy(a.anType, pData->m_anType, sizeof a.anType);
+        memcpy(a.anExtras, pData->m_anExtras, sizeof a.anExtras);
+    }
+}
+
+bool AttributesModified() {
+    for (const SSetAttributes& a : s_aSaved) {
+        const CSpriteData* pData = ED_SpriteData(a.nSet);
+        if (pData && (memcmp(a.anType, pData->m_anType, sizeof a.anType) != 0 ||
+                      memcmp(a.anExtras, pData->m_anExtras, sizeof a.anExtras) != 0))
+            return true;
+    }
+    return false;
+}
+
+void RestoreSavedAttributes() {
+    for (const SSetAttributes& a : s_aSaved) {
+        CSpriteData* pData = ED_SpriteData(a.nSet);
+        if (!pData) continue;
+        memcpy(pData->m_anType, a.anType, sizeof a.anType);
+        memcpy(pData->m_anExtras, a.anExtras, sizeof a.anExtras);
+    }
+}
+
 void SaveSprites() {
     SYS_DEBUG("SaveSprites() called\n");
     const int nResult = g_pCurMission ? g_pCurMission->SaveSprites() : -1;
     if (nResult == 0) {
+        NoteSavedAttributes();
         Log("Sprite editor: sprite sets saved\n");
         ED_ShowStatus("Sprite sets saved");
     } else {
@@ -187,39 +233,81 @@ void SPRED_Init() {
     // A button still held from the level editor is not a fresh click here.
     bLastL = (mouse_b & 1) != 0;
     bLastR = (mouse_b & 2) != 0;
+    NoteSavedAttributes();
     RedrawView();
 }
 
 void SPRED_Kill() {}
 
+bool SPRED_Modified() { return AttributesModified(); }
+
+namespace {
+
+// The keys and mouse of one frame; returns the mode to leave for, or SWITCH_NONE to stay.
+switch_e HandleFrame() {
+    const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
+    HandleMouse(ED_CtrlDown());
+    if (vxiKeyDown(VXKEY_F5)) {
+        if (!AttributesModified()) return SWITCH_LVLED;
+        if (vxiKeyPressed(VXKEY_F5)) s_eLeaveTo = SWITCH_LVLED;
+    }
+
+    struct SArrow {
+        int nKey, nDelta;
+    };
+    const SArrow aArrows[] = {{VXKEY_RIGHT, 1}, {VXKEY_LEFT, -1}, {VXKEY_UP, -16}, {VXKEY_DOWN, 16}};
+    for (const SArrow& a : aArrows)
+        if (vxiKeyDown(a.nKey)) {
+            SetSprite(CurSprite() + a.nDelta);
+            vxTimeDelay(50);
+        }
+
+    if (vxiKeyPressed(VXKEY_F1)) SaveSprites();
+    if (vxiKeyPressed(VXKEY_N)) ED_SetSpriteSet(CurSet() - 1);
+    if (vxiKeyPressed(VXKEY_M)) ED_SetSpriteSet(CurSet() + 1);
+    if (vxiKeyPressed(VXKEY_C)) CopyAttributes();
+    if (vxiKeyPressed(VXKEY_P)) PasteAttributes();
+
+    if (bEscape) {
+        if (!AttributesModified()) return SWITCH_QUIT;
+        if (vxiKeyPressed(VXKEY_ESCAPE)) s_eLeaveTo = SWITCH_QUIT;
+    }
+    if (s_eLeaveTo != SWITCH_NONE) ED_AskToLeave();
+    return SWITCH_NONE;
+}
+
+// While the leave prompt is up, the frame only waits for its answer.
+switch_e AnswerLeavePrompt() {
+    const switch_e eTo = s_eLeaveTo;
+    const ELeaveAnswer eAnswer = ED_LeaveAnswer();
+    if (eAnswer == LEAVE_WAIT) return SWITCH_NONE;
+    s_eLeaveTo = SWITCH_NONE;
+    if (eAnswer == LEAVE_SAVE) {
+        SaveSprites();
+        // A failed save stays, with its message up.
+        return AttributesModified() ? SWITCH_NONE : eTo;
+    }
+    if (eAnswer == LEAVE_DISCARD) {
+        RestoreSavedAttributes();
+        // The other editor leaves on a held Escape: it must not take this one.
+        if (eTo != SWITCH_QUIT) vxiWaitForKeyUp(VXKEY_ESCAPE);
+        return eTo;
+    }
+    return SWITCH_NONE;
+}
+
+}  // namespace
+
 switch_e SPRED_MainLoop() {
+    s_eLeaveTo = SWITCH_NONE;
     for (;;) {
         RedrawView();
         // One frame at a time, not as fast as the machine goes.
         vxTimeDelay(10);
         vxiPoll();
-        const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
-
-        HandleMouse(ED_CtrlDown());
-        if (vxiKeyDown(VXKEY_F5)) return SWITCH_LVLED;
-
-        struct SArrow {
-            int nKey, nDelta;
-        };
-        const SArrow aArrows[] = {{VXKEY_RIGHT, 1}, {VXKEY_LEFT, -1}, {VXKEY_UP, -16}, {VXKEY_DOWN, 16}};
-        for (const SArrow& a : aArrows)
-            if (vxiKeyDown(a.nKey)) {
-                SetSprite(CurSprite() + a.nDelta);
-                vxTimeDelay(50);
-            }
-
-        if (vxiKeyPressed(VXKEY_F1)) SaveSprites();
-        if (vxiKeyPressed(VXKEY_N)) ED_SetSpriteSet(CurSet() - 1);
-        if (vxiKeyPressed(VXKEY_M)) ED_SetSpriteSet(CurSet() + 1);
-        if (vxiKeyPressed(VXKEY_C)) CopyAttributes();
-        if (vxiKeyPressed(VXKEY_P)) PasteAttributes();
-
-        if (bEscape) {
+        const switch_e eNext = s_eLeaveTo != SWITCH_NONE ? AnswerLeavePrompt() : HandleFrame();
+        if (eNext == SWITCH_LVLED) return eNext;
+        if (eNext == SWITCH_QUIT) {
             ED_ClearScreen();
             return SWITCH_QUIT;
         }

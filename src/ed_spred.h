@@ -18,5 +18,7 @@ extern bool bLastL, bLastR;     // mouse buttons in the previous frame
 void SPRED_Init();
 switch_e SPRED_MainLoop();
 void SPRED_Kill();
+// True while some set's attributes differ from what its file holds.
+bool SPRED_Modified();
 
 #endif

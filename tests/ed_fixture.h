@@ -31,10 +31,13 @@ namespace brektest {
 // One poll's worth of input; `check` runs when the poll begins, that is after the frame
 // before it has been drawn and everything earlier has been handled.
 // With `until`, the step waits: polls go by without input until it holds.
+// An optional step is only there for an editor that is still running when it comes:
+// the script may end before it.
 struct SEdStep {
     std::vector<SDL_Event> events;
     std::function<void()> check;
     std::function<bool()> until;
+    bool bOptional = false;
 };
 typedef std::vector<SEdStep> EdScript;
 
@@ -79,6 +82,14 @@ inline SEdStep Release(int nButton, int x, int y) {
     return SEdStep{{ButtonEvent(nButton, false, x, y)}, nullptr, nullptr};
 }
 inline SEdStep Escape() { return Down(SDLK_ESCAPE); }
+inline SEdStep Optional(SEdStep step) {
+    step.bOptional = true;
+    return step;
+}
+// Escape, and Escape again should the editor ask about unsaved edits: they are dropped.
+inline EdScript EscapeDiscarding() {
+    return {Escape(), Optional(Up(SDLK_ESCAPE)), Optional(Down(SDLK_ESCAPE))};
+}
 // A key seen down for one frame and up the next.
 inline EdScript Tap(SDLKey key) { return {Down(key), Up(key)}; }
 inline EdScript Click(int nButton, int x, int y) { return {Press(nButton, x, y), Release(nButton, x, y)}; }
@@ -111,11 +122,14 @@ public:
         m_nStep = m_nEvent = 0;
         m_bAtPollStart = true;
         m_nPollsPastEnd = m_nIdleAfterEnd = m_nWaited = 0;
+        m_eMods = KMOD_NONE;
         m_bEscapeWhenDone = bEscapeWhenDone;
     }
     bool Done() const { return m_nStep >= m_script.size(); }
     void ExpectFinished() const {
-        EXPECT_EQ(m_nStep, m_script.size()) << "the editors ended before the script did";
+        size_t nNeeded = m_script.size();
+        while (nNeeded > m_nStep && m_script[nNeeded - 1].bOptional) --nNeeded;
+        EXPECT_GE(m_nStep, nNeeded) << "the editors ended before the script did";
         EXPECT_EQ(m_nPollsPastEnd, 0) << "the script ran out before the editors ended";
     }
 
@@ -124,7 +138,14 @@ private:
         CEdInput* t = s_pActive;
         return t ? t->Next(e) : 0;
     }
-    static SDLMod ModState() { return KMOD_NONE; }
+    // Shift has no key code of its own: the editors ask the modifier state for it.
+    static SDLMod ModState() { return s_pActive ? s_pActive->m_eMods : KMOD_NONE; }
+    void NoteModifier(const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+        const SDLKey k = e.key.keysym.sym;
+        const int nMod = k == SDLK_LSHIFT ? KMOD_LSHIFT : k == SDLK_RSHIFT ? KMOD_RSHIFT : 0;
+        m_eMods = (SDLMod)(e.type == SDL_KEYDOWN ? (m_eMods | nMod) : (m_eMods & ~nMod));
+    }
 
     int Next(SDL_Event* e) {
         if (Done()) {
@@ -163,6 +184,7 @@ private:
         }
         if (m_nEvent < step.events.size()) {
             *e = step.events[m_nEvent++];
+            NoteModifier(*e);
             return 1;
         }
         ++m_nStep;
@@ -178,6 +200,7 @@ private:
     int m_nPollsPastEnd = 0;
     int m_nWaited = 0;
     int m_nIdleAfterEnd = 0;
+    SDLMod m_eMods = KMOD_NONE;
     static CEdInput* s_pActive;
 };
 

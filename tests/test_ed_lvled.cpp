@@ -19,7 +19,7 @@ protected:
     // Runs the level editor with `script`, then `check` while it still shows, then Escape.
     void Run(EdScript script, std::function<void()> check = nullptr) {
         if (check) script.push_back(Check(std::move(check)));
-        script.push_back(Escape());
+        for (const SEdStep& step : EscapeDiscarding()) script.push_back(step);
         RunEditors(SWITCH_LVLED, std::move(script));
     }
     static bool SameBlock(const SLevelBlock& a, const SLevelBlock& b) {
@@ -432,6 +432,118 @@ TEST_F(LevelEditor, ALevelWithoutAFileNameCannotBeEditedOrSaved) {
         EXPECT_FALSE(LVLED_Modified());
         EXPECT_EQ(TextAt(278, 266, 15), "(no.level.file)");
         EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 8), "No.level");
+    });
+}
+
+// ---- Leaving with unsaved edits ------------------------------------------------------------
+
+// The prompt holds the editor until it is answered: F1 saves and leaves, Escape again
+// drops the edits and leaves, any other key stays (and does nothing else).
+TEST_F(LevelEditor, EscapeOrF4OverUnsavedEditsAsksFirst) {
+    struct SCase {
+        const char* szWhat;
+        SDLKey leave, answer;
+        bool bSaved;
+        bool bToSprites;
+    };
+    const std::vector<SCase> aCases = {
+        {"Escape, Escape", SDLK_ESCAPE, SDLK_ESCAPE, false, false},
+        {"Escape, F1", SDLK_ESCAPE, SDLK_F1, true, false},
+        {"F4, Escape", SDLK_F4, SDLK_ESCAPE, false, true},
+        {"F4, F1", SDLK_F4, SDLK_F1, true, true},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        m_file0.Save("l0.lvl");
+        sprite0a = 5;
+        sprite0b = 2;
+        bLevelFore = false;
+        bool bInSprites = false;
+        EdScript script = Join({Click(LMB, ViewX(1), ViewY(1)), Tap(c.leave),
+                                {Check([] {
+                                    EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 8), "Unsaved!");
+                                    EXPECT_TRUE(LVLED_Modified());
+                                })},
+                                Tap(SDLK_x),   // stays, and X is not taken as a toggle
+                                {Check([] {
+                                    EXPECT_TRUE(IsBlack(LVLED_STATUS_X, LVLED_STATUS_Y, 64, 8));
+                                    EXPECT_FALSE(bLevelFore);
+                                })},
+                                Tap(c.leave), {Down(c.answer)}});
+        if (c.bToSprites)
+            script = Join({script, {Up(c.answer), Check([&] { bInSprites = TextAt(420, 256, 6) == "Arrows"; }), Escape()}});
+        RunEditors(SWITCH_LVLED, script);
+        EXPECT_EQ(bInSprites, c.bToSprites);
+        SLevelFile want = m_file0;
+        if (c.bSaved) want.Bg(1, 1, 5, 2);
+        EXPECT_EQ(FileBytes("l0.lvl"), want.bytes);
+    }
+}
+
+TEST_F(LevelEditor, AFailedSaveAtTheLeavePromptStaysInTheEditor) {
+    m_asLevels.push_back("nodir/fresh.lvl");
+    WriteMission();
+    sprite0a = 1;
+    Run(Join({Chord(SDLK_LCTRL, SDLK_m), Chord(SDLK_LCTRL, SDLK_m), Click(LMB, 0, 0), Tap(SDLK_ESCAPE),
+              Tap(SDLK_F1)}),
+        [] {
+            EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 11), "SAVE.FAILED");
+            EXPECT_TRUE(LVLED_Modified());
+        });
+}
+
+// ---- Strokes: every press is seen, every cell of a drag is painted -----------------------
+
+TEST_F(LevelEditor, AClickWithinOneFrameAndAFastDragPaintEveryCellOnTheLine) {
+    auto Within = [](std::vector<SDL_Event> e) { return SEdStep{std::move(e), nullptr, nullptr}; };
+    struct SCase {
+        const char* szWhat;
+        EdScript script;
+        std::vector<std::pair<int, int>> aPainted;
+    };
+    std::vector<std::pair<int, int>> aRow, aOverviewRow, aDiagonal;
+    for (int x = 2; x <= 14; ++x) aRow.push_back({x, 5});
+    for (int x = 40; x <= 52; ++x) aOverviewRow.push_back({x, 60});
+    for (int i = 0; i <= 6; ++i) aDiagonal.push_back({3 + i, 2 + i});
+    const std::vector<SCase> aCases = {
+        {"click in one frame, detail view",
+         {Within({ButtonEvent(LMB, true, ViewX(7), ViewY(8)), ButtonEvent(LMB, false, ViewX(7), ViewY(8))})},
+         {{7, 8}}},
+        {"click in one frame, overview", {Within({ButtonEvent(LMB, true, 61, 81), ButtonEvent(LMB, false, 61, 81)})},
+         {{30, 40}}},
+        {"13 cells in two frames", {Press(LMB, ViewX(2), ViewY(5)), MoveTo(ViewX(14), ViewY(5)), Release(LMB, ViewX(14), ViewY(5))}, aRow},
+        {"13 cells in one frame",
+         {Within({ButtonEvent(LMB, true, ViewX(2), ViewY(5)), MotionEvent(ViewX(9), ViewY(5)), MotionEvent(ViewX(14), ViewY(5)),
+                  ButtonEvent(LMB, false, ViewX(14), ViewY(5))})},
+         aRow},
+        {"overview drag", {Press(LMB, 80, 120), MoveTo(104, 121), Release(LMB, 104, 121)}, aOverviewRow},
+        {"diagonal", {Press(LMB, ViewX(3), ViewY(2)), MoveTo(ViewX(9), ViewY(8)), Release(LMB, ViewX(9), ViewY(8))}, aDiagonal},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        sprite0a = 1;
+        sprite0b = 6;
+        Run(c.script, [&] {
+            int nPainted = 0;
+            for (int y = 0; y < LEVEL_HEIGHT; ++y)
+                for (int x = 0; x < LEVEL_WIDTH; ++x)
+                    if (Slot0(x, y).bg_set == 1) ++nPainted;
+            EXPECT_EQ(nPainted, (int)c.aPainted.size());
+            for (const auto& b : c.aPainted) EXPECT_EQ(Slot0(b.first, b.second).bg_sprite, 6) << b.first << "," << b.second;
+        });
+    }
+}
+
+TEST_F(LevelEditor, ADragLeavingTheDetailViewForTheOverviewDoesNotJoinTheTwo) {
+    sprite0a = 1;
+    sprite0b = 6;
+    Run({Press(LMB, ViewX(0), ViewY(0)), MoveTo(200, 20), Release(LMB, 200, 20)}, [] {
+        EXPECT_EQ(Slot0(0, 0).bg_set, 1);
+        EXPECT_EQ(Slot0(100, 10).bg_set, 1);
+        int nPainted = 0;
+        for (int y = 0; y < LEVEL_HEIGHT; ++y)
+            for (int x = 0; x < LEVEL_WIDTH; ++x) nPainted += Slot0(x, y).bg_set == 1;
+        EXPECT_EQ(nPainted, 2);
     });
 }
 

@@ -22,7 +22,7 @@ class SpriteEditor : public EditorTest {
 protected:
     void Run(EdScript script, std::function<void()> check = nullptr) {
         if (check) script.push_back(Check(std::move(check)));
-        script.push_back(Escape());
+        for (const SEdStep& step : EscapeDiscarding()) script.push_back(step);
         RunEditors(SWITCH_SPRED, std::move(script));
     }
     CSpriteData* Set(int n) { return m_pMission->GetSpriteData(n); }
@@ -62,8 +62,7 @@ TEST_F(SpriteEditor, TheTypeListTakesTheLineUnderTheLeftButtonOnly) {
     };
     for (const SCase& c : aCases) {
         Set(0)->m_anType[0] = 2;
-        Run(Click(c.nButton, c.px, c.py));
-        EXPECT_EQ(Set(0)->m_anType[0], c.nWant) << c.px << "," << c.py;
+        Run(Click(c.nButton, c.px, c.py), [&] { EXPECT_EQ(Set(0)->m_anType[0], c.nWant) << c.px << "," << c.py; });
     }
 }
 
@@ -212,12 +211,12 @@ TEST_F(SpriteEditor, CCopiesTheCurrentSpritesAttributesAndPGivesThemToAnother) {
         [this] {
             EXPECT_EQ(TextAt(288, 15 * 8, 1), ">");
             EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 10), "Attributes");
+            EXPECT_EQ(Set(0)->m_anType[9], 15);
+            EXPECT_EQ(Extra(0, 9, 0), 1);
+            for (int i = 1; i < SPRITE_EXTRAS; ++i) EXPECT_EQ(Extra(0, 9, i), i + 1) << i;
+            EXPECT_EQ(Set(0)->m_anTrailing[9], 66);
+            EXPECT_EQ(Extra(0, 2, 0), 50);
         });
-    EXPECT_EQ(Set(0)->m_anType[9], 15);
-    EXPECT_EQ(Extra(0, 9, 0), 1);
-    for (int i = 1; i < SPRITE_EXTRAS; ++i) EXPECT_EQ(Extra(0, 9, i), i + 1) << i;
-    EXPECT_EQ(Set(0)->m_anTrailing[9], 66);
-    EXPECT_EQ(Extra(0, 2, 0), 50);
 }
 
 // ---- Saving ------------------------------------------------------------------------------------
@@ -250,6 +249,47 @@ TEST_F(SpriteEditor, AFailedSaveIsReported) {
     Set(1)->m_szDataFile = vxStrDup("nodir/set1.dat");
     Run(Tap(SDLK_F1), [] { EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 11), "SAVE.FAILED"); });
     EXPECT_FALSE(FileExists("data/nodir/set1.dat"));
+}
+
+// Escape or F5 over unsaved attribute edits asks first: F1 saves and leaves, Escape
+// again puts the attributes back as the files hold them and leaves, another key stays.
+TEST_F(SpriteEditor, LeavingOverUnsavedEditsAsksFirst) {
+    struct SCase {
+        const char* szWhat;
+        SDLKey leave, answer;
+        bool bSaved, bToLevels;
+    };
+    const SCase aCases[] = {
+        {"Escape, Escape", SDLK_ESCAPE, SDLK_ESCAPE, false, false},
+        {"Escape, F1", SDLK_ESCAPE, SDLK_F1, true, false},
+        {"F5, Escape", SDLK_F5, SDLK_ESCAPE, false, true},
+        {"F5, F1", SDLK_F5, SDLK_F1, true, true},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteFile("data/set0.dat", AttributeFile({}));
+        Set(0)->m_anType[0] = 0;
+        g_iSpriteset = g_iSprite = 0;
+        bool bInLevels = false;
+        EdScript script = Join({Click(LMB, 300, 8 * 12 + 2), Tap(c.leave),
+                                {Check([] { EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 8), "Unsaved!"); })},
+                                Tap(SDLK_m),   // stays; M does not change the set
+                                {Check([this] {
+                                    EXPECT_TRUE(IsBlack(SPRED_STATUS_X, SPRED_STATUS_Y, 64, 8));
+                                    EXPECT_EQ(ED_GetCurrSpriteSet(), 0);
+                                    EXPECT_EQ(Set(0)->m_anType[0], 12);
+                                    EXPECT_TRUE(SPRED_Modified());
+                                })},
+                                Tap(c.leave), {Down(c.answer)}});
+        if (c.bToLevels)
+            script = Join({script, {Up(c.answer), Check([&] { bInLevels = TextAt(270, 320, 7) == "Macros:"; }), Escape()}});
+        RunEditors(SWITCH_SPRED, script);
+        EXPECT_EQ(bInLevels, c.bToLevels);
+        EXPECT_EQ(Set(0)->m_anType[0], c.bSaved ? 12 : 0);
+        CSpriteData back;
+        ASSERT_EQ(back.LoadData("data/set0.dat"), 0);
+        EXPECT_EQ(back.m_anType[0], c.bSaved ? 12 : 0);
+    }
 }
 
 TEST_F(SpriteEditor, KeysWithoutAnActionChangeNothing) {

@@ -434,7 +434,7 @@ TEST_F(EditorsInGame, F4ThenF5ThenEscapeRunsBothEditorsAndTheGameGoesOnWithItsLe
                             EXPECT_EQ(EditorTest::Slot0(10, 20).fg_sprite, S0_HEROSTART);
                             EXPECT_EQ(EditorTest::Slot0(bx, by).bg_sprite, 9);
                         })},
-                        {Escape()}}),
+                        EscapeDiscarding()}),
                   false);
     g_iFlags = 0;   // the game's own start-up is not run here
     std::vector<SLevelBlock> aSeen;

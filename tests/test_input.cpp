@@ -214,6 +214,46 @@ TEST_F(InputTest, MouseButtonsAndPosition) {
     EXPECT_TRUE(vxiKeyDown(VXKEY_Q));
 }
 
+// A click that begins and ends between two polls is not lost: the frame after it sees
+// the button, and where it went down; the frame after that does not.
+TEST_F(InputTest, MousePressesAreLatchedUntilTheNextPoll) {
+    struct SCase {
+        const char* szWhat;
+        std::vector<SDL_Event> events;
+        int nButtons, nPressX, nPressY;   // after the first poll; -1: no press latched
+    };
+    const std::vector<SCase> aCases = {
+        {"click", {MouseButton(true, SDL_BUTTON_LEFT, 30, 40), MouseButton(false, SDL_BUTTON_LEFT, 31, 41)}, 1, 30, 40},
+        {"right click after a move",
+         {MouseMotion(5, 5), MouseButton(true, SDL_BUTTON_RIGHT, 6, 7), MouseButton(false, SDL_BUTTON_RIGHT, 8, 9)}, 2, 6, 7},
+        {"both; the first press counts",
+         {MouseButton(true, SDL_BUTTON_RIGHT, 1, 2), MouseButton(true, SDL_BUTTON_LEFT, 3, 4),
+          MouseButton(false, SDL_BUTTON_LEFT, 3, 4), MouseButton(false, SDL_BUTTON_RIGHT, 3, 4)}, 3, 1, 2},
+        {"middle button is no press", {MouseButton(true, SDL_BUTTON_MIDDLE, 1, 2), MouseButton(false, SDL_BUTTON_MIDDLE, 1, 2)}, 0, -1, -1},
+        {"held, not pressed again", {}, 1, -1, -1},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        vxiInit(nullptr, 15);
+        if (c.events.empty()) {
+            SDL_Event e = MouseButton(true, SDL_BUTTON_LEFT, 1, 1);
+            SDL_PushEvent(&e);
+            vxiPoll();
+        }
+        for (SDL_Event e : c.events) SDL_PushEvent(&e);
+        vxiPoll();
+        EXPECT_EQ(vxiMouseButtons(), c.nButtons);
+        int x = -1, y = -1;
+        EXPECT_EQ(vxiMousePressedAt(&x, &y), c.nPressX >= 0);
+        EXPECT_EQ(x, c.nPressX);
+        EXPECT_EQ(y, c.nPressY);
+        if (!c.events.empty()) EXPECT_EQ(mouse_b, 0) << "the button state itself is that of the last event";
+        vxiPoll();
+        EXPECT_EQ(vxiMouseButtons(), mouse_b) << "the latch lasts one poll";
+        EXPECT_FALSE(vxiMousePressedAt(nullptr, nullptr));
+    }
+}
+
 TEST_F(InputTest, AnyKeyDownAndClearBuffer) {
     EXPECT_FALSE(vxiAnyKeyDown());
     brektest::PushKey(SDLK_BACKSPACE, true);

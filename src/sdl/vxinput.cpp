@@ -58,6 +58,10 @@ vxiEventSourceFn s_pfnSource = DefaultEventSource;
 vxiModStateFn s_pfnModState = DefaultModState;
 vxiEventObserverFn s_pfnObserver = nullptr;
 
+// Buttons pressed since the latest poll began, and where the first of them went down.
+int s_nMouseLatched = 0;
+int s_nPressX = -1, s_nPressY = -1;
+
 void SetKeyState(int sdlkey, int value) {
     // No early exit: a key may appear in more than one row.
     for (const SKeyPair* p = key_pairs; p->code != -1; ++p)
@@ -76,12 +80,18 @@ void HandleEvent(const SDL_Event& event) {
         mouse_x = event.motion.x;
         mouse_y = event.motion.y;
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) mouse_b |= 1;
-        if (event.button.button == SDL_BUTTON_RIGHT) mouse_b |= 2;
+    case SDL_MOUSEBUTTONDOWN: {
+        const int nBit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+        if (nBit && !s_nMouseLatched) {
+            s_nPressX = event.button.x;
+            s_nPressY = event.button.y;
+        }
+        mouse_b |= nBit;
+        s_nMouseLatched |= nBit;
         mouse_x = event.button.x;
         mouse_y = event.button.y;
         break;
+    }
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT) mouse_b &= ~1;
         if (event.button.button == SDL_BUTTON_RIGHT) mouse_b &= ~2;
@@ -110,6 +120,7 @@ bool vxiInit(vxVisual* visual, int flags) {
     mouse_b = 0;
     mouse_x = -1;
     mouse_y = -1;
+    s_nMouseLatched = 0;
     return true;
 }
 
@@ -122,7 +133,10 @@ void vxiPoll() {
     vxiPollEnd();
 }
 
-void vxiPollBegin() { memcpy(g_iKeysLast, g_iKeys, sizeof g_iKeys); }
+void vxiPollBegin() {
+    memcpy(g_iKeysLast, g_iKeys, sizeof g_iKeys);
+    s_nMouseLatched = 0;
+}
 
 int vxiPollEvents(SDL_Event& event) {
     if (!TakeEvent(event)) return 0;
@@ -156,6 +170,15 @@ void vxiWaitForKeyUp(char code) {
 }
 
 SDLMod vxiGetModState() { return s_pfnModState(); }
+
+int vxiMouseButtons() { return mouse_b | s_nMouseLatched; }
+
+bool vxiMousePressedAt(int* x, int* y) {
+    if (!s_nMouseLatched) return false;
+    if (x) *x = s_nPressX;
+    if (y) *y = s_nPressY;
+    return true;
+}
 
 void vxiSetEventSource(vxiEventSourceFn source, vxiModStateFn modstate) {
     s_pfnSource = source ? source : DefaultEventSource;

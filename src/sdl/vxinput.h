@@ -52,6 +52,12 @@ void vxiWaitForKeyUp(char code);
 const char* GetKeyString(int sdlkey);
 SDLMod vxiGetModState();                     // modifier state, through the input seam
 
+// mouse_b plus every button pressed since the latest poll began, so a click that is
+// pressed and released between two frames still reaches the frame that polls next.
+int vxiMouseButtons();
+// Where the first of those presses happened; false when there was none.
+bool vxiMousePressedAt(int* x, int* y);
+
 // The input seam: where events and modifier state come from. Replaced by tests and by
 // demo playback; nullptr restores SDL's own queue.
 typedef int (*vxiEventSourceFn)(SDL_Event* event);
