@@ -254,4 +254,5 @@ ELeaveAnswer ED_LeaveAnswer() {
 // ---- Modifiers ------------------------------------------------------------------------------
 
 bool ED_CtrlDown() { return vxiKeyDown(VXKEY_CTRL) || (vxiGetModState() & KMOD_CTRL) != 0; }
+bool ED_ShiftDown() { return (vxiGetModState() & KMOD_SHIFT) != 0; }
 bool ED_AltDown() { return vxiKeyDown(VXKEY_ALT) || (vxiGetModState() & KMOD_ALT) != 0; }

@@ -80,5 +80,7 @@ ELeaveAnswer ED_LeaveAnswer();
 // ---- Modifier keys, from the key table or the modifier state ---------------------
 bool ED_CtrlDown();
 bool ED_AltDown();
+// Shift has no key code: only the modifier state knows it.
+bool ED_ShiftDown();
 
 #endif

@@ -3,6 +3,9 @@
 #include "ed_lvled.h"
 
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <vector>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -28,7 +31,19 @@ bool bflagleft = false, bflagright = false, bflagup = false, bflagdown = false;
 namespace {
 
 bool s_bHaveLevel = false;  // slot 0 holds the level being edited
-bool s_bModified = false;
+// The level as its file holds it (or as a new level starts): what "unsaved" is told by.
+std::vector<unsigned char> s_aSaved;
+
+// One undo step: the blocks one stroke, fill, macro, paste or clear changed, in the order
+// it changed them. Undoing runs them backwards, so a block changed twice ends as it began.
+struct SBlockChange {
+    int x, y;
+    SLevelBlock before, after;
+};
+typedef std::vector<SBlockChange> EditStep;
+std::deque<EditStep> s_aUndo, s_aRedo;
+EditStep s_open;            // the step being made
+int s_nOpenDepth = 0;       // steps may nest (a fill during a stroke joins the stroke)
 bool s_bNewLevel = false;
 switch_e s_eLeaveTo = SWITCH_NONE;   // the prompt to leave over unsaved edits is up
 
@@ -48,6 +63,12 @@ const char* const kInstructions[] = {
     "^C+N    Previous level",
     "ESC     Quit",
     "--------------------------",
+};
+
+// The tools beyond the list above, under the overview.
+const char* const kMoreTools[] = {
+    "- More: -------------------------",
+    "^Z ^Y   Undo, redo (also ^Shift+Z)",
 };
 
 inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -79,7 +100,11 @@ SLevelBlock EditBlock(int x, int y) {
 // Slot 0 gets the file of g_nEditLevel. A file that does not exist yet gives an empty
 // level that F1 then creates; one that exists but can't be read is left alone.
 void LoadEditLevel() {
-    s_bHaveLevel = s_bModified = s_bNewLevel = false;
+    s_bHaveLevel = s_bNewLevel = false;
+    s_aUndo.clear();
+    s_aRedo.clear();
+    s_open.clear();
+    s_nOpenDepth = 0;
     const char* szFile = EditLevelFile();
     if (!szFile || !szFile[0]) {
         // An empty name would open the data directory itself.
@@ -102,6 +127,7 @@ void LoadEditLevel() {
     }
     g_pLevel = pBuffer;
     s_bHaveLevel = true;
+    s_aSaved.assign(pBuffer, pBuffer + LEVEL_BYTES);
 }
 
 void SaveLevel() {
@@ -114,7 +140,8 @@ void SaveLevel() {
     const int nResult = level_save(0, szFile);
     char szStatus[80];
     if (nResult == 0) {
-        s_bModified = s_bNewLevel = false;
+        s_bNewLevel = false;
+        s_aSaved.assign(g_pLevel, g_pLevel + LEVEL_BYTES);
         Log("Level editor: saved data/%s\n", szFile);
         snprintf(szStatus, sizeof szStatus, "Saved %.60s", szFile);
     } else {
@@ -170,6 +197,11 @@ void ShowInstructions() {
         ED_DrawString(420, y, szLine);
         y += 8;
     }
+    y = LVLED_TOOLS_Y;
+    for (const char* szLine : kMoreTools) {
+        ED_DrawString(0, y, szLine);
+        y += 8;
+    }
 }
 
 void ShowSetTitle() {
@@ -220,6 +252,7 @@ enum EArea { AREA_NONE, AREA_OVERVIEW, AREA_DETAIL };
 struct SStroke {
     EArea eArea = AREA_NONE;    // where the pointer was while a button was held last frame
     int nBlockX = 0, nBlockY = 0;
+    bool bStep = false;         // the stroke's undo step is open
 } s_stroke;
 
 EArea AreaAt(int x, int y) {
@@ -264,8 +297,13 @@ void HandleMouse() {
     const bool bLeft = (nButtons & 1) != 0, bRight = (nButtons & 2) != 0;
     if (!bLeft && !bRight) {
         s_stroke.eArea = AREA_NONE;
+        if (s_stroke.bStep) LVLED_EndStep();
+        s_stroke.bStep = false;
         return;
     }
+    // From press to release, one undo step.
+    if (!s_stroke.bStep) LVLED_BeginStep();
+    s_stroke.bStep = true;
     const int mx = mouse_x, my = mouse_y;
     // A stroke that starts at this poll starts where the button went down.
     int nPressX, nPressY;
@@ -328,26 +366,46 @@ void HandleArrows() {
 void HandleFillAndMacros() {
     const int mx = mouse_x, my = mouse_y;
     if (vxiKeyDown(VXKEY_F)) {
+        LVLED_BeginStep();
         if (OnOverview(mx, my))
             LevelFill(mx / 2, my / 2);
         else if (OnDetailView(mx, my))
             LevelFill(DetailBlockX(mx), DetailBlockY(my));
+        LVLED_EndStep();
     }
     if (OnDetailView(mx, my))
         for (int k = 0; k < MACRO_KEYS; ++k)
-            if (vxiKeyDown(VXKEY_1 + k)) PlaceMacro(DetailBlockX(mx), DetailBlockY(my), k);
+            if (vxiKeyDown(VXKEY_1 + k)) {
+                LVLED_BeginStep();
+                PlaceMacro(DetailBlockX(mx), DetailBlockY(my), k);
+                LVLED_EndStep();
+            }
 }
 
 // Ctrl+M / Ctrl+N: the next or previous level of the mission. Edits not yet saved
 // would be lost by the switch, so it waits for F1 first.
 void SwitchEditLevel(int nDelta) {
-    if (s_bModified) {
+    if (LVLED_Modified()) {
         ED_ShowStatus("Unsaved changes: F1 saves them");
         return;
     }
     const int nBefore = g_nEditLevel;
     SelectLevel(g_nEditLevel + nDelta);
     if (g_nEditLevel != nBefore) LoadEditLevel();
+}
+
+// Ctrl+Z undoes, Ctrl+Y or Ctrl+Shift+Z redoes; Z alone still toggles the background.
+void HandleUndoKeys() {
+    const bool bZ = vxiKeyPressed(VXKEY_Z), bY = vxiKeyPressed(VXKEY_Y);
+    if (!ED_CtrlDown()) {
+        if (bZ) bShowBack = !bShowBack;
+        return;
+    }
+    if (bZ && !ED_ShiftDown()) {
+        if (!LVLED_Undo()) ED_ShowStatus("Nothing to undo");
+    } else if (bY || bZ) {
+        if (!LVLED_Redo()) ED_ShowStatus("Nothing to redo");
+    }
 }
 
 // The level editor's own set change: the nearest existing set that way, wrapping.
@@ -373,7 +431,54 @@ void LVLED_Init(int level) {
 void LVLED_Kill() {}
 
 bool LVLED_GetLevelFore() { return bLevelFore; }
-bool LVLED_Modified() { return s_bModified; }
+bool LVLED_Modified() {
+    return s_bHaveLevel && g_pLevel && s_aSaved.size() == (size_t)LEVEL_BYTES &&
+           memcmp(g_pLevel, s_aSaved.data(), LEVEL_BYTES) != 0;
+}
+
+void LVLED_BeginStep() { ++s_nOpenDepth; }
+
+void LVLED_EndStep() {
+    if (s_nOpenDepth == 0 || --s_nOpenDepth > 0) return;
+    if (s_open.empty()) return;
+    s_aUndo.push_back(std::move(s_open));
+    s_open.clear();
+    while (s_aUndo.size() > (size_t)LVLED_UNDO_STEPS) s_aUndo.pop_front();
+    s_aRedo.clear();
+}
+
+namespace {
+
+void WriteBlock(int x, int y, const SLevelBlock& b) {
+    unsigned char* p = level_pointer(0, x, y);
+    if (!p) return;
+    p[0] = b.fg_set;
+    p[1] = b.fg_sprite;
+    p[2] = b.bg_set;
+    p[3] = b.bg_sprite;
+}
+
+// Moves the newest step of `from` to `to`, writing each block's state before (undo) or
+// after (redo) it.
+bool ReplayStep(std::deque<EditStep>& from, std::deque<EditStep>& to, bool bUndo) {
+    // A stroke still being painted is a step of its own first.
+    while (s_nOpenDepth > 0) LVLED_EndStep();
+    if (from.empty() || !s_bHaveLevel) return false;
+    EditStep step = std::move(from.back());
+    from.pop_back();
+    if (bUndo)
+        for (auto it = step.rbegin(); it != step.rend(); ++it) WriteBlock(it->x, it->y, it->before);
+    else
+        for (const SBlockChange& c : step) WriteBlock(c.x, c.y, c.after);
+    to.push_back(std::move(step));
+    return true;
+}
+
+}  // namespace
+
+bool LVLED_Undo() { return ReplayStep(s_aUndo, s_aRedo, true); }
+bool LVLED_Redo() { return ReplayStep(s_aRedo, s_aUndo, false); }
+int LVLED_UndoSteps() { return (int)s_aUndo.size(); }
 bool LVLED_IsNewLevel() { return s_bNewLevel; }
 
 void SetLevel(int x, int y, int set, int sprite, bool fore) {
@@ -383,9 +488,10 @@ void SetLevel(int x, int y, int set, int sprite, bool fore) {
     if (!pBlock) return;
     const int o = fore ? 0 : 2;
     if (pBlock[o] != set || pBlock[o + 1] != sprite) {
+        const SLevelBlock before = EditBlock(x, y);
         pBlock[o] = (unsigned char)set;
         pBlock[o + 1] = (unsigned char)sprite;
-        s_bModified = true;
+        if (s_nOpenDepth > 0) s_open.push_back({x, y, before, EditBlock(x, y)});
     }
     if (!fore) DrawOverviewBlock(x, y);
     if (InDetailView(x, y))
@@ -428,7 +534,7 @@ switch_e HandleFrame() {
         if (vxiKeyPressed(VXKEY_F4)) s_eLeaveTo = SWITCH_SPRED;
     }
     if (vxiKeyPressed(VXKEY_X)) bLevelFore = !bLevelFore;
-    if (vxiKeyPressed(VXKEY_Z)) bShowBack = !bShowBack;
+    HandleUndoKeys();
 
     if (ED_CtrlDown()) {
         if (vxiKeyPressed(VXKEY_M))
@@ -474,7 +580,7 @@ switch_e AnswerLeavePrompt() {
 
 switch_e LVLED_MainLoop() {
     s_eLeaveTo = SWITCH_NONE;
-    s_stroke.eArea = AREA_NONE;
+    s_stroke = SStroke();
     for (;;) {
         RedrawView();
         // One frame at a time, not as fast as the machine goes.

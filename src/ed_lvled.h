@@ -14,7 +14,9 @@ enum {
     LVLED_VIEW_MAX_Y = 84,
     LVLED_PALETTE_Y = 336,
     LVLED_STATUS_X = 278,       // save results, under the level name
-    LVLED_STATUS_Y = 282
+    LVLED_STATUS_Y = 282,
+    LVLED_UNDO_STEPS = 256,     // the oldest steps go beyond this
+    LVLED_TOOLS_Y = 208         // the further tools' list, under the overview
 };
 
 // Kept from one visit to the next (the level itself is reloaded each time). The level
@@ -33,6 +35,13 @@ void LVLED_Kill();
 bool LVLED_GetLevelFore();
 // True while slot 0 holds changes that have not been saved.
 bool LVLED_Modified();
+// Undo history: every block written between the outermost Begin and End is one step.
+void LVLED_BeginStep();
+void LVLED_EndStep();
+// False when there was nothing to undo (redo).
+bool LVLED_Undo();
+bool LVLED_Redo();
+int LVLED_UndoSteps();
 // True when the level file could not be read and the editor works on a new, empty level.
 bool LVLED_IsNewLevel();
 

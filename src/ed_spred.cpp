@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "block.h"
@@ -34,6 +35,8 @@ const char* const kInstructions[] = {
     "F5      Level editor",
     "ESC     Quit",
     "--------------------------",
+    "^Z ^Y   Undo, redo",
+    "--------------------------",
 };
 
 // C copies the current sprite's attributes, P gives them to the current sprite: the
@@ -53,6 +56,37 @@ struct SSetAttributes {
 };
 std::vector<SSetAttributes> s_aSaved;
 switch_e s_eLeaveTo = SWITCH_NONE;   // the prompt to leave over unsaved edits is up
+
+// One sprite's type and extras, and one undo step: a sprite before and after a change.
+struct SAttributes {
+    int nType;
+    int anExtras[SPRITE_EXTRAS];
+    bool operator==(const SAttributes& o) const {
+        return nType == o.nType && memcmp(anExtras, o.anExtras, sizeof anExtras) == 0;
+    }
+};
+struct SAttributeStep {
+    int nSet, nSprite;
+    SAttributes before, after;
+};
+enum { SPRED_UNDO_STEPS = 256 };
+std::deque<SAttributeStep> s_aUndo, s_aRedo;
+// A button held on from the frame that made the newest step: its changes join that step.
+bool s_bStepGoesOn = false;
+
+SAttributes ReadAttributes(int nSet, int nSprite) {
+    SAttributes a;
+    a.nType = ED_GetSpriteType(nSet, nSprite);
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) a.anExtras[i] = ED_GetSpriteExtra(nSet, nSprite, i);
+    return a;
+}
+
+void WriteAttributes(int nSet, int nSprite, const SAttributes& a) {
+    CSpriteData* pData = ED_SpriteData(nSet);
+    if (!pData || nSprite < 0 || nSprite >= SPRITES_PER_SET) return;
+    pData->m_anType[nSprite] = a.nType;
+    memcpy(pData->m_anExtras[nSprite], a.anExtras, sizeof a.anExtras);
+}
 
 inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
 inline int CurSet() { return ED_GetCurrSpriteSet(); }
@@ -234,6 +268,9 @@ void SPRED_Init() {
     bLastL = (mouse_b & 1) != 0;
     bLastR = (mouse_b & 2) != 0;
     NoteSavedAttributes();
+    s_aUndo.clear();
+    s_aRedo.clear();
+    s_bStepGoesOn = false;
     RedrawView();
 }
 
@@ -243,10 +280,56 @@ bool SPRED_Modified() { return AttributesModified(); }
 
 namespace {
 
+// Notes what a frame changed on the sprite that was current when it began.
+void NoteChange(int nSet, int nSprite, const SAttributes& before, bool bButtonHeld) {
+    const SAttributes after = ReadAttributes(nSet, nSprite);
+    if (after == before) {
+        if (!bButtonHeld) s_bStepGoesOn = false;
+        return;
+    }
+    if (s_bStepGoesOn && !s_aUndo.empty() && s_aUndo.back().nSet == nSet && s_aUndo.back().nSprite == nSprite) {
+        s_aUndo.back().after = after;
+    } else {
+        s_aUndo.push_back({nSet, nSprite, before, after});
+        while (s_aUndo.size() > (size_t)SPRED_UNDO_STEPS) s_aUndo.pop_front();
+    }
+    s_aRedo.clear();
+    s_bStepGoesOn = bButtonHeld;
+}
+
+// Takes the newest step of `from` back (or forward) and shows the sprite it was on.
+void ReplayStep(std::deque<SAttributeStep>& from, std::deque<SAttributeStep>& to, bool bUndo) {
+    s_bStepGoesOn = false;
+    if (from.empty()) {
+        ED_ShowStatus(bUndo ? "Nothing to undo" : "Nothing to redo");
+        return;
+    }
+    const SAttributeStep step = from.back();
+    from.pop_back();
+    WriteAttributes(step.nSet, step.nSprite, bUndo ? step.before : step.after);
+    to.push_back(step);
+    ED_SpriteShowType(false);
+    ED_SetCurrSpriteSet(step.nSet);
+    SetSprite(step.nSprite);
+}
+
+// Ctrl+Z undoes an attribute change, Ctrl+Y or Ctrl+Shift+Z redoes it.
+void HandleUndoKeys() {
+    if (!ED_CtrlDown()) return;
+    const bool bZ = vxiKeyPressed(VXKEY_Z), bY = vxiKeyPressed(VXKEY_Y);
+    if (bZ && !ED_ShiftDown())
+        ReplayStep(s_aUndo, s_aRedo, true);
+    else if (bY || bZ)
+        ReplayStep(s_aRedo, s_aUndo, false);
+}
+
 // The keys and mouse of one frame; returns the mode to leave for, or SWITCH_NONE to stay.
 switch_e HandleFrame() {
     const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
+    const int nSet = CurSet(), nSprite = CurSprite();
+    const SAttributes before = ReadAttributes(nSet, nSprite);
     HandleMouse(ED_CtrlDown());
+    NoteChange(nSet, nSprite, before, mouse_b != 0);
     if (vxiKeyDown(VXKEY_F5)) {
         if (!AttributesModified()) return SWITCH_LVLED;
         if (vxiKeyPressed(VXKEY_F5)) s_eLeaveTo = SWITCH_LVLED;
@@ -266,7 +349,12 @@ switch_e HandleFrame() {
     if (vxiKeyPressed(VXKEY_N)) ED_SetSpriteSet(CurSet() - 1);
     if (vxiKeyPressed(VXKEY_M)) ED_SetSpriteSet(CurSet() + 1);
     if (vxiKeyPressed(VXKEY_C)) CopyAttributes();
-    if (vxiKeyPressed(VXKEY_P)) PasteAttributes();
+    if (vxiKeyPressed(VXKEY_P)) {
+        const SAttributes beforePaste = ReadAttributes(CurSet(), CurSprite());
+        PasteAttributes();
+        NoteChange(CurSet(), CurSprite(), beforePaste, false);
+    }
+    HandleUndoKeys();
 
     if (bEscape) {
         if (!AttributesModified()) return SWITCH_QUIT;

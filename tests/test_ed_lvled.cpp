@@ -547,6 +547,100 @@ TEST_F(LevelEditor, ADragLeavingTheDetailViewForTheOverviewDoesNotJoinTheTwo) {
     });
 }
 
+// ---- Undo and redo ---------------------------------------------------------------------------
+
+EdScript Undo() { return Chord(SDLK_LCTRL, SDLK_z); }
+EdScript Redo() { return Chord(SDLK_RCTRL, SDLK_y); }
+EdScript ShiftRedo() { return {Down(SDLK_LCTRL), Down(SDLK_LSHIFT), Down(SDLK_z), Up(SDLK_z), Up(SDLK_LSHIFT), Up(SDLK_LCTRL)}; }
+
+// Each action is one step: undo brings back the level as it was before it, redo the
+// level as it was after it.
+TEST_F(LevelEditor, EveryStrokeFillAndMacroIsOneUndoStep) {
+    WriteFile("data/editor/macros.txt", "Pair\n0 0 1 3\n1 0 1 4\n~\n$\n");
+    struct SCase {
+        const char* szWhat;
+        EdScript action, redo;
+    };
+    const std::vector<SCase> aCases = {
+        {"stroke over five cells", {Press(LMB, ViewX(1), ViewY(1)), MoveTo(ViewX(3), ViewY(1)), MoveTo(ViewX(5), ViewY(2)), Release(LMB, ViewX(5), ViewY(2))}, Redo()},
+        {"right-button stroke on the overview", {Press(RMB, 10, 10), MoveTo(20, 10), Release(RMB, 20, 10)}, ShiftRedo()},
+        {"fill held three frames", {MoveTo(30, 100), Down(SDLK_f), Idle(), Idle(), Up(SDLK_f)}, Redo()},
+        {"macro", Join({{MoveTo(ViewX(8), ViewY(8))}, Tap(SDLK_1)}), Redo()},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        sprite0a = 1;
+        sprite0b = 6;
+        sprite1a = 5;
+        sprite1b = 9;
+        std::vector<unsigned char> aAfter;
+        Run(Join({{Click(LMB, ViewX(20), ViewY(12))},   // an earlier step that stays
+                  c.action,
+                  {Check([&] {
+                      aAfter.assign(g_pLevel, g_pLevel + LEVEL_BYTES);
+                      EXPECT_EQ(LVLED_UndoSteps(), 2);
+                  })},
+                  Undo(),
+                  {Check([&] {
+                      SLevelFile want = m_file0;
+                      want.Bg(20, 12, 1, 6);
+                      EXPECT_EQ(0, memcmp(g_pLevel, want.bytes.data(), LEVEL_BYTES));
+                      EXPECT_TRUE(bShowBack) << "Ctrl+Z is no background toggle";
+                  })},
+                  c.redo,
+                  {Check([&] { EXPECT_EQ(0, memcmp(g_pLevel, aAfter.data(), LEVEL_BYTES)); })},
+                  Undo(), Undo(),
+                  {Check([&] {
+                      EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES));
+                      EXPECT_FALSE(LVLED_Modified());
+                  })},
+                  Undo(),
+                  {Check([] { EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 15), "Nothing.to.undo"); })},
+                  Tap(SDLK_z)}),
+            [] { EXPECT_FALSE(bShowBack) << "Z alone still toggles the background"; });
+        bShowBack = true;
+    }
+}
+
+TEST_F(LevelEditor, ANewEditDropsTheRedoStepsAndTwoHundredStepsCanBeUndone) {
+    sprite0a = 1;
+    sprite0b = 6;
+    EdScript script;
+    static const int nSteps = 210;
+    for (int i = 0; i < nSteps; ++i) script = Join({script, Click(LMB, (i % 128) * 2, 2 + (i / 128) * 2)});
+    script.push_back(Check([] { EXPECT_EQ(LVLED_UndoSteps(), nSteps); }));
+    for (int i = 0; i < nSteps; ++i) script = Join({script, Undo()});
+    script = Join({script, {Check([this] { EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES)); })},
+                   Redo(), Click(LMB, 100, 150), Redo(),
+                   {Check([] {
+                       EXPECT_EQ(Slot0(0, 1).bg_set, 1) << "the first redo";
+                       EXPECT_EQ(Slot0(1, 1).bg_set, 0) << "no redo after a new edit";
+                       EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 15), "Nothing.to.redo");
+                   })},
+                   Tap(SDLK_ESCAPE)});
+    Run(script);
+}
+
+// Edit every way there is, undo all of it, save: the file is the file it was.
+TEST_F(LevelEditor, EditThenUndoEverythingThenF1LeavesTheFileByteForByte) {
+    WriteFile("data/editor/macros.txt", "Pair\n0 0 1 3\n1 0 1 4\n~\n$\n");
+    const std::vector<unsigned char> aOriginal = FileBytes("l0.lvl");
+    sprite0a = 5;
+    sprite0b = 11;
+    EdScript script = Join({{Press(LMB, ViewX(1), ViewY(1)), MoveTo(ViewX(9), ViewY(4)), Release(LMB, ViewX(9), ViewY(4))},
+                            Tap(SDLK_x),
+                            Click(RMB, ViewX(3), ViewY(4)),           // over the foreground block
+                            {MoveTo(ViewX(6), ViewY(6))}, Tap(SDLK_2), Tap(SDLK_1),
+                            Tap(SDLK_x),
+                            {MoveTo(40, 100), Down(SDLK_f), Up(SDLK_f)},
+                            {Press(LMB, 0, 0), MoveTo(255, 199), Release(LMB, 255, 199)}});
+    script.push_back(Check([] { EXPECT_TRUE(LVLED_Modified()); }));
+    for (int i = 0; i < 8; ++i) script = Join({script, Undo()});
+    script = Join({script, {Check([] { EXPECT_FALSE(LVLED_Modified()); })}, Tap(SDLK_F1)});
+    Run(script);
+    EXPECT_EQ(FileBytes("l0.lvl"), aOriginal);
+}
+
 // ---- Setting blocks directly ---------------------------------------------------------------
 
 TEST_F(LevelEditor, SetLevelIgnoresBlocksOutsideTheLevelAndValuesABlockCannotHold) {

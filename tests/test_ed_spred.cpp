@@ -292,6 +292,51 @@ TEST_F(SpriteEditor, LeavingOverUnsavedEditsAsksFirst) {
     }
 }
 
+// Each change of a sprite's attributes is one step, a held Ctrl-click as well; undoing
+// one brings its sprite back into view.
+TEST_F(SpriteEditor, AttributeChangesUndoAndRedoOneAtATime) {
+    const EdScript undo = Chord(SDLK_LCTRL, SDLK_z), redo = Chord(SDLK_LCTRL, SDLK_y);
+    g_iSprite = 3;
+    const int y = ExtraY(2);
+    Run(Join({Click(LMB, 300, 8 * 15 + 2),                                   // sprite 3: type 15
+              {Down(SDLK_LCTRL), Press(RMB, EXTRAS_X, y), Idle(), Idle(), Release(RMB, EXTRAS_X, y), Up(SDLK_LCTRL)},
+              Click(LMB, PalX(9), PalY(9)), Click(LMB, 5, FlagY(0)),          // sprite 9: solid
+              Tap(SDLK_c), Click(LMB, PalX(20), PalY(20)), Tap(SDLK_p),       // sprite 20 as 9
+              {Check([this] {
+                  EXPECT_EQ(Extra(0, 3, 2), 3);
+                  EXPECT_EQ(Extra(0, 20, SPRITE_EXTRA_FLAGS), 1);
+              })},
+              undo,
+              {Check([this] {
+                  EXPECT_EQ(Extra(0, 20, SPRITE_EXTRA_FLAGS), 0);
+                  EXPECT_EQ(ED_GetCurrSprite(), 20);
+              })},
+              undo,
+              {Check([this] {
+                  EXPECT_EQ(Extra(0, 9, SPRITE_EXTRA_FLAGS), 0);
+                  EXPECT_EQ(ED_GetCurrSprite(), 9);
+              })},
+              undo,
+              {Check([this] {
+                  EXPECT_EQ(Extra(0, 3, 2), 0) << "the whole held click at once";
+                  EXPECT_EQ(Set(0)->m_anType[3], 15);
+                  EXPECT_EQ(ED_GetCurrSprite(), 3);
+                  EXPECT_EQ(TextAt(296, (2 + 47) * 8, 9), ".2:[...0]");
+              })},
+              undo, undo,
+              {Check([this] {
+                  EXPECT_EQ(Set(0)->m_anType[3], 0);
+                  EXPECT_FALSE(SPRED_Modified());
+                  EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 15), "Nothing.to.undo");
+              })},
+              redo, redo,
+              {Check([this] {
+                  EXPECT_EQ(Set(0)->m_anType[3], 15);
+                  EXPECT_EQ(Extra(0, 3, 2), 3);
+                  EXPECT_EQ(Extra(0, 9, SPRITE_EXTRA_FLAGS), 0);
+              })}}));
+}
+
 TEST_F(SpriteEditor, KeysWithoutAnActionChangeNothing) {
     Set(0)->m_anType[0] = 3;
     Extra(0, 0, 5) = 8;
