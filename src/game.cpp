@@ -18,6 +18,7 @@
 #include "main.h"
 #include "menu.h"
 #include "mission.h"
+#include "music.h"
 #include "sys_error.h"
 #include "sys_log.h"
 #include "thing.h"
@@ -71,6 +72,8 @@ enum {
     HEALTH_X = 224, HEALTH_Y = 56,
     FIRE_X = 224, FIRE_Y = 96, FIRE_W = 80, FIRE_H = 16,
     MESSAGE_X = 48, MESSAGE_Y = 160,
+    TITLE_Y = 24, TITLE_BAND_Y = 20, TITLE_BAND_H = 16,
+    LEVEL_TITLE_TICKS = 36,   // two seconds
     FPS_STRIP_W = 196, FPS_STRIP_H = 8,
     MAX_HEALTH = 10,
     MIN_FIREPOWER = 1, MAX_FIREPOWER = 5,
@@ -93,6 +96,11 @@ const unsigned char gameMenuCursor[] = {128, 129, 130, 131, 0};
 
 int nNoShootCounter = 0;
 bool bFallingPrev = false;
+
+// The level's title over the top of the view for the first ticks of the level, drawn
+// like the game message so that the game never stops for it.
+std::string s_sLevelTitle;
+int s_nLevelTitleTicks = 0;
 
 // A level change asked for while the world update walks its lists is carried out only
 // when the operation that asked for it has returned: the update then abandons the rest
@@ -270,6 +278,10 @@ void DoPerLevelSetup() {
             pBackground = nullptr;
         }
     }
+
+    MusicForLevel(pLevel);
+    s_sLevelTitle = pLevel->GetField3() ? pLevel->GetField3() : "";
+    s_nLevelTitleTicks = s_sLevelTitle.empty() ? 0 : LEVEL_TITLE_TICKS;
 
     InvClear();
     InvDraw();
@@ -623,6 +635,7 @@ void GameLoop() {
             if (bHDown && !bHDownBefore) update_health(-1);
             bHDownBefore = bHDown;
             if (g_iKeys[VXKEY_D] && !g_iKeysLast[VXKEY_D]) bShowDebugInfo = !bShowDebugInfo;
+            if (MusicKeyPressed(g_iKeys[VXKEY_M] != 0, g_iKeysLast[VXKEY_M] != 0)) MusicToggle();
 
             fNow = vxTimeGetTime();
             bForced = false;
@@ -839,6 +852,7 @@ void GameHeartBeat() {
     if (nStep == STEP_END_TICK) return;
 
     GameDrawView();
+    DrawLevelTitle();
     if (nHurtCounter > 0) --nHurtCounter;
     if (g_nGameMessageCount >= 0) {
         --g_nGameMessageCount;
@@ -848,6 +862,19 @@ void GameHeartBeat() {
 }
 
 // ---- View ----------------------------------------------------------------------------------
+
+void DrawLevelTitle() {
+    if (s_nLevelTitleTicks <= 0) return;
+    --s_nLevelTitleTicks;
+    if (!pVisBack) return;
+    const int nMaxChars = VIEW_COLUMNS * BLOCK / 8;
+    const std::string sShown = s_sLevelTitle.substr(0, (size_t)nMaxChars);
+    // A dark band keeps the text readable over any backdrop.
+    vxgSetColorFore(pVisBack, vxColor(0, 0, 0));
+    vxgDrawBox(pVisBack, VIEW_LEFT, TITLE_BAND_Y, VIEW_COLUMNS * BLOCK, TITLE_BAND_H);
+    const int nX = VIEW_LEFT + (VIEW_COLUMNS * BLOCK - 8 * (int)sShown.size()) / 2;
+    DrawText(pVisBack, nX, TITLE_Y, sShown.c_str());
+}
 
 void GameDrawSkin() {
     if (pVisBack && pSkinGame && pSkinGame->Data()) vxgDrawImage(pVisBack, pSkinGame, 0, 0, 0, 0, 320, 200);

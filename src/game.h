@@ -93,6 +93,7 @@ void GameSetTickObserver(GameTickObserverFn pfnObserver);
 // ---- View and status drawing -------------------------------------------------------------
 void GameDrawSkin();
 void GameDrawView();
+void DrawLevelTitle();   // over the view's top, in a level's first two seconds
 void DrawDebugInfo();
 void GameDrawFirepower();
 

@@ -17,6 +17,7 @@
 #include "keys.h"
 #include "menu.h"
 #include "mission.h"
+#include "music.h"
 #include "settings.h"
 #include "sys_error.h"
 #include "sys_log.h"
@@ -122,6 +123,7 @@ int BrekStartup(bool bFullScreen, bool b640) {
     }
 
     vxSoundInit();   // without a device the game runs silently
+    MusicInit();
 
     g_pImgMain = new vxImage();
     g_pImgMain->Load("data/main.tga");
@@ -183,6 +185,7 @@ void KillMainMenu() {}
 
 void DoMainMenu() {
     for (;;) {
+        MusicForMenus();
         if (g_pImgMain)
             vxgDrawImage(pVisBack, g_pImgMain, 0, 0, 0, 0, g_pImgMain->Width(), g_pImgMain->Height());
         GraphFlip();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graph.h"
+#include "music.h"
 #include "sys_error.h"
 #include "vxinput.h"
 #include "vxsound.h"
@@ -32,6 +33,7 @@ namespace {
 
 // Up and Down act once per press, across runs of any menu.
 bool bkeyup = false;
+bool bkeymusic = false;
 bool bkeydown = false;
 
 const unsigned char kNoCursor[] = {0};
@@ -115,6 +117,8 @@ int do_menu(CMenu* menu) {
             bkeydown = g_iKeys[VXKEY_DOWN] != 0;
             if (g_iKeys[VXKEY_HOME]) menu_move(menu, row, size - row - 1, glyph);
             if (g_iKeys[VXKEY_END]) menu_move(menu, row, -row, glyph);
+            if (MusicKeyPressed(g_iKeys[VXKEY_M] != 0, bkeymusic)) MusicToggle();
+            bkeymusic = g_iKeys[VXKEY_M] != 0;
             if (g_iKeys[VXKEY_ENTER]) {
                 running = false;
                 result = row;

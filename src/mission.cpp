@@ -176,12 +176,13 @@ int CSpriteData::SaveData(const char* filename) {
 // CLevel
 
 CLevel::CLevel()
-    : m_szFilename(nullptr), m_szField3(nullptr), m_szField4(nullptr), m_szBackground(nullptr) {}
+    : m_szFilename(nullptr), m_szField3(nullptr), m_szField4(nullptr), m_szBackground(nullptr), m_szTrack(nullptr) {}
 
 CLevel::~CLevel() {
     delete[] m_szFilename;
     delete[] m_szField3;
     delete[] m_szField4;
+    delete[] m_szTrack;
     delete[] m_szBackground;
 }
 
@@ -194,6 +195,7 @@ static void ReplaceText(char*& field, const char* s) {
 void CLevel::SetFilename(const char* name) { ReplaceText(m_szFilename, name); }
 void CLevel::SetField3(const char* s) { ReplaceText(m_szField3, s); }
 void CLevel::SetField4(const char* s) { ReplaceText(m_szField4, s); }
+void CLevel::SetTrack(const char* s) { ReplaceText(m_szTrack, s); }
 void CLevel::SetBackground(const char* s) { ReplaceText(m_szBackground, s); }
 
 // ---------------------------------------------------------------------------------------
@@ -305,17 +307,20 @@ int CMission::Load(const char* filename) {
                 char* f2 = vxStrPart(line, 2, ",");
                 char* f3 = vxStrPart(line, 3, ",");
                 char* f4 = vxStrPart(line, 4, ",");
+                char* f5 = vxStrPart(line, 5, ",");
                 SYS_DEBUG("CMission::Load(): Level: [%s][%s][%s]\n", Str(f1), Str(f3), Str(f4));
                 CLevel* level = new CLevel;
                 level->SetFilename(f1);
                 level->SetBackground(f2);
                 level->SetField3(f3);
                 level->SetField4(f4);
+                level->SetTrack(f5);
                 AddLevel(level);
                 delete[] f1;
                 delete[] f2;
                 delete[] f3;
                 delete[] f4;
+                delete[] f5;
             }
             break;
         case 3:

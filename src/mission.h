@@ -56,15 +56,19 @@ public:
     void SetField3(const char* s);
     void SetField4(const char* s);
     void SetBackground(const char* s);
+    void SetTrack(const char* s);
     const char* GetField3() const { return m_szField3; }
     const char* GetField4() const { return m_szField4; }
     const char* GetBackground() const { return m_szBackground; }
+    // The level's music, field 5: a track name under data/music, or null.
+    const char* GetTrack() const { return m_szTrack; }
 
 private:
     char* m_szFilename;
     char* m_szField3;
     char* m_szField4;
     char* m_szBackground;
+    char* m_szTrack;
 };
 
 class CMission : public CNamed {

@@ -231,3 +231,22 @@ TEST_F(GameView, MissingHeroAndEffectSetsDrawNothing) {
 }
 
 }  // namespace
+
+// ---- The level's title ----------------------------------------------------------------
+
+// The title ("a" in the fixture's mission) shows centred over the top of the view for
+// the level's first 36 updates while the hero already walks, and then clears.
+TEST_F(GameView, LevelTitleShowsForTwoSecondsWithoutStoppingTheGame) {
+    std::vector<int> anTitleTicks;
+    Play(44, {{0, 0, SDLK_RIGHT, true}}, [&](int n) {
+        // One glyph: 8 pixels wide in the middle of the 192-pixel view, at y 24.
+        if (IsGlyph(ReadPixel(pVisBack, 16 + 92 + 2, 26), 'a')) anTitleTicks.push_back(n);
+        // Nothing of the title outside its band.
+        EXPECT_FALSE(IsGlyph(ReadPixel(pVisBack, 16 + 92 + 2, 38), 'a'));
+    });
+    ASSERT_FALSE(anTitleTicks.empty());
+    EXPECT_EQ(1, anTitleTicks.front());
+    EXPECT_EQ(36, anTitleTicks.back());
+    EXPECT_EQ(36u, anTitleTicks.size());
+    EXPECT_GT(After(36).PixelX(), After(1).PixelX()) << "the hero walked while it showed";
+}

@@ -19,6 +19,7 @@
 #include "mission.h"
 #include "thing.h"
 #include "testutil.h"
+#include "../tools/worldmusic.h"
 #include "../tools/worldsound.h"
 #include "../tools/worldtext.h"
 
@@ -220,7 +221,8 @@ bool ParseWav(const std::string& s, SWav& w, std::string& why) {
 }
 
 TEST(Sounds, EveryEffectIsAShortClean22kHz16BitWav) {
-    for (const char* name : {"pickup", "laser2", "bark", "wooeep", "explode", "cardflip", "lightmag"}) {
+    for (const char* name : {"pickup", "laser2", "bark", "wooeep", "explode", "cardflip", "lightmag",
+                             "monster", "box", "hurt", "die", "letter", "word"}) {
         SCOPED_TRACE(name);
         std::string path = kRepo + "/data/sounds/" + name + ".wav";
         SWav w;
@@ -343,6 +345,93 @@ TEST(Macros, TheMacroFileIsWellFormedAndNamesRealSprites) {
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "names repeat";
 }
 
+// ---- music ----
+
+bool NoKit(const std::string&, std::string&) { return false; }
+
+// One short score written by hand, and the module bytes checked where the player reads them.
+TEST(Music, AScoreBecomesTheModuleThePlayerReads) {
+    const char* kScore =
+        "title Test\ntempo 140\nspeed 5\n"
+        "instrument beep C4 50\nlength 0.1\nvoice square 0 0.1 261.63 261.63 0.5 0.5\nend\n"
+        "instrument tick C4 20\nlength 0.02\nvoice noise 0 0.02 3000 3000 0.5 0\nend\n"
+        "pattern a\n1 C4:beep . - F#4 # a comment after the notes\n2 tick . . C5:beep\n"
+        "pattern b\n1 C3:beep\n"
+        "order a b a\n";
+    world::SScore sc;
+    std::string err, mod;
+    ASSERT_TRUE(world::ParseScore(kScore, NoKit, sc, err)) << err;
+    ASSERT_TRUE(world::ModBytes(sc, mod, err)) << err;
+    auto byte = [&](size_t at) { return (unsigned char)mod.at(at); };
+    auto cell = [&](int pattern, int row, int ch) { return 1084 + pattern * 1024 + row * 16 + ch * 4; };
+    auto period = [&](size_t at) { return (byte(at) & 0x0f) << 8 | byte(at + 1); };
+    auto sample = [&](size_t at) { return (byte(at) & 0xf0) | byte(at + 2) >> 4; };
+    EXPECT_EQ("Test", mod.substr(0, 4));
+    EXPECT_EQ("M.K.", mod.substr(1080, 4));
+    EXPECT_EQ(3, byte(950)) << "song length";
+    EXPECT_EQ(0, byte(952));
+    EXPECT_EQ(1, byte(953));
+    EXPECT_EQ(0, byte(954));
+    // sample 1: its length in words, volume, no loop
+    const size_t beepWords = (2 + (size_t)std::lround(0.1 * world::MOD_BASE_RATE) + 1) / 2;
+    EXPECT_EQ(beepWords, (size_t)(byte(42) << 8 | byte(43)));
+    EXPECT_EQ(50, byte(45));
+    EXPECT_EQ(1, byte(48) << 8 | byte(49));
+    // notes: the base note at the middle octave's C, others by semitones
+    EXPECT_EQ(428, period(cell(0, 0, 0)));
+    EXPECT_EQ(1, sample(cell(0, 0, 0)));
+    EXPECT_EQ(0xC, byte(cell(0, 2, 0) + 2) & 0x0f) << "\"-\" silences";
+    EXPECT_EQ(302, period(cell(0, 3, 0)));
+    EXPECT_EQ(2, sample(cell(0, 0, 1)));
+    EXPECT_EQ(214, period(cell(0, 3, 1)));
+    EXPECT_EQ(856, period(cell(1, 0, 0)));
+    // speed and tempo in the first row of the first pattern, free channels first
+    EXPECT_EQ(0x0F, byte(cell(0, 0, 0) + 2) & 0x0f);
+    EXPECT_EQ(5, byte(cell(0, 0, 0) + 3));
+    EXPECT_EQ(0x0F, byte(cell(0, 0, 1) + 2) & 0x0f);
+    EXPECT_EQ(140, byte(cell(0, 0, 1) + 3));
+    // short patterns end with a break in their last row
+    EXPECT_EQ(0x0D, byte(cell(0, 3, 0) + 2) & 0x0f);
+    EXPECT_EQ(0x0D, byte(cell(1, 0, 0) + 2) & 0x0f);
+    const size_t tickWords = (2 + (size_t)std::lround(0.02 * world::MOD_BASE_RATE) + 1) / 2;
+    EXPECT_EQ(1084 + 2 * 1024 + 2 * beepWords + 2 * tickWords, mod.size())
+        << "header, two patterns, then the samples";
+    EXPECT_NEAR(9 * 5 * 2.5 / 140, world::ScoreSeconds(sc), 1e-9);
+}
+
+TEST(Music, BadScoresAreRefusedWithTheirLine) {
+    const std::string kIns = "instrument beep C4 50\nlength 0.1\nvoice sine 0 0.1 261.63 261.63 0.5 0.5\nend\n";
+    struct SCase {
+        std::string score;
+        const char* error;
+    } cases[] = {
+        {kIns + "pattern a\n1 beep\n", "no order"},
+        {kIns + "pattern a\n1 beep\norder b\n", "no pattern \"b\""},
+        {kIns + "pattern a\n1 C4:beep D4\n2 beep\norder a\n", "differ in length"},
+        {kIns + "pattern a\n1" + [] { std::string r; for (int i = 0; i < 65; i++) r += " ."; return r; }() +
+             "\norder a\n",
+         "more than 64 rows"},
+        {kIns + "pattern a\n1 C4:boop\norder a\n", "line 6: no instrument \"boop\""},
+        {kIns + "pattern a\n1 C2:beep\norder a\n", "line 6: \"C2:beep\" is more than an octave below"},
+        {kIns + "pattern a\n1 beep H4\norder a\n", "line 6: \"H4\" is not a note"},
+        {"pattern a\n1 C4\norder a\n", "line 2: \"C4\" before any instrument"},
+        {"instrument Beep C4 50\nlength 0.1\nvoice sine 0 0.1 261 261 1 1\nend\n", "line 1: expected \"instrument"},
+        {"instrument beep C4 50\nlength 0.1\n", "has no \"end\""},
+        {"instrument beep C4 50\nvoice sine 0 0.1 261 261 1 1\nend\n", "instrument beep: the recipe has no length"},
+        {kIns + "tempo 20\n", "tempo is 32-255"},
+        {"use nokit\n", "can't read kit"},
+        {kIns + "pattern a\n1 - \n2 -\n3 -\n4 -\norder a\n", "needs two channels free"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.score);
+        world::SScore sc;
+        std::string err, mod;
+        const bool ok = world::ParseScore(c.score, NoKit, sc, err) && world::ModBytes(sc, mod, err);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(std::string::npos, err.find(c.error)) << err;
+    }
+}
+
 // ---- the tools ----
 
 // The files mkworld makes, relative to the data folder.
@@ -394,6 +483,11 @@ TEST(Tools, MkworldRefusesSourcesTheGameWouldMisread) {
         {"assets/missions/training.txt", mission + "text ~\n", "would end the description"},
         {"assets/missions/training.txt", mission + "level training1 | data/training.tga\n", "expected \"level"},
         {"assets/missions/training.txt", mission + "level nosuch | data/training.tga | A | B\n", "nosuch"},
+        // a level's track must have a score
+        {"assets/missions/training.txt", mission + "level training1 | data/training.tga | A | B | hum\n",
+         "no music score assets/music/hum.txt"},
+        {"assets/music/menu.txt", ReadFile("assets/music/menu.txt") + "backdrop data/training.tga\n",
+         "already has track"},
         // a macro named "$" would end the macro file
         {"assets/editor/stamps.txt", stamps + "stamp $\n=\nend\n", "a stamp needs a name"},
         {"assets/editor/stamps.txt", stamps + "stamp Odd\n?\nend\n", "not in the legend"},

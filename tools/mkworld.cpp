@@ -1,4 +1,4 @@
-// mkworld: builds the levels, missions, sounds and editor macros of data/ from the
+// mkworld: builds the levels, missions, sounds, music and editor macros of data/ from the
 // readable sources under assets/.
 //
 //   mkworld OUTDIR            write everything into OUTDIR (same bytes on every run)
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "level.h"
 #include "mission.h"
 #include "vximage.h"
+#include "worldmusic.h"
 #include "worldsound.h"
 #include "worldtext.h"
 
@@ -32,6 +34,7 @@ std::string g_sAssets = "assets";
 struct SMissionLevel {
     std::string source;  // level source name under assets/levels, without ".txt"
     std::string backdrop, title, note;
+    std::string track;  // music under data/music, without ".mod"; may be empty
 };
 
 struct SMissionSet {
@@ -114,6 +117,33 @@ bool BuildSounds(const std::string& out) {
     return true;
 }
 
+// ---- music ----
+
+// Track name -> the backdrop it accompanies, from every score's "backdrop" line.
+std::map<std::string, std::string> g_trackOfBackdrop;
+
+bool LoadKit(const std::string& name, std::string& text) {
+    return IsInstrumentName(name) && ReadWholeFile(g_sAssets + "/music/" + name + ".kit", text);
+}
+
+bool BuildMusic(const std::string& out) {
+    std::vector<std::string> scores = ListFiles(g_sAssets + "/music", ".txt");
+    for (const std::string& name : scores) {
+        std::string path = g_sAssets + "/music/" + name + ".txt", text, err, bytes;
+        SScore score;
+        if (!ReadWholeFile(path, text)) return Fail(path, "can't read");
+        if (!ParseScore(text, LoadKit, score, err) || !ModBytes(score, bytes, err)) return Fail(path, err);
+        if (bytes.size() > 300 * 1024) return Fail(path, "the module is over 300 KB");
+        if (!score.backdrop.empty()) {
+            if (g_trackOfBackdrop.count(score.backdrop))
+                return Fail(path, "backdrop " + score.backdrop + " already has track " + g_trackOfBackdrop[score.backdrop]);
+            g_trackOfBackdrop[score.backdrop] = name;
+        }
+        if (!WriteWholeFile(out + "/music/" + name + ".mod", bytes)) return false;
+    }
+    return true;
+}
+
 // ---- editor macros ----
 //
 // The source draws each stamp as a small grid:
@@ -192,16 +222,12 @@ bool ReadLevelSource(const std::string& name, const CSpriteNames& names, SLevelT
     return true;
 }
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 // A mission source, line by line:
 //   mission FILE                      the mission file to write
 //   name TITLE                        shown in the mission menu
 //   text LINE                         one description line (any number)
-//   level SOURCE | BACKDROP | TITLE | NOTE
+//   level SOURCE | BACKDROP | TITLE | NOTE [| TRACK]
+//                                     without a track, the one scored for the backdrop
 //   set N SHEET ATTRIBUTES
 bool ReadMissionSource(const std::string& name, SMissionSource& m) {
     std::string path = g_sAssets + "/missions/" + name + ".txt", text;
@@ -231,9 +257,14 @@ bool ReadMissionSource(const std::string& name, SMissionSource& m) {
                 if (bar == std::string::npos) break;
                 start = bar + 1;
             }
-            if (f.size() != 4 || f[0].empty() || f[1].empty())
-                return Fail(where, "expected \"level SOURCE | BACKDROP | TITLE | NOTE\"");
-            m.levels.push_back({f[0], f[1], f[2], f[3]});
+            if (f.size() < 4 || f.size() > 5 || f[0].empty() || f[1].empty())
+                return Fail(where, "expected \"level SOURCE | BACKDROP | TITLE | NOTE [| TRACK]\"");
+            std::string track = f.size() == 5 ? f[4] : "";
+            if (track.empty() && g_trackOfBackdrop.count(f[1])) track = g_trackOfBackdrop[f[1]];
+            std::string score;
+            if (!track.empty() && !ReadWholeFile(g_sAssets + "/music/" + track + ".txt", score))
+                return Fail(where, "no music score assets/music/" + track + ".txt");
+            m.levels.push_back({f[0], f[1], f[2], f[3], track});
         } else if (word == "set") {
             std::vector<std::string> w = SplitWords(rest);
             SMissionSet s;
@@ -282,7 +313,9 @@ bool BuildMissions(const std::string& out, const CSpriteNames& names) {
             if (!WriteWholeFile(out + "/" + LevelFileName(l.source),
                                 std::string(bytes.begin(), bytes.end())))
                 return false;
-            file += LevelFileName(l.source) + "," + l.backdrop + "," + l.title + "," + l.note + "\n";
+            file += LevelFileName(l.source) + "," + l.backdrop + "," + l.title + "," + l.note;
+            if (!l.track.empty()) file += "," + l.track;
+            file += "\n";
         }
         file += "~\n";
         for (const SMissionSet& s : m.sets)
@@ -462,6 +495,9 @@ int main(int argc, char** argv) {
     if (!previewLevel.empty()) return Preview(previewLevel, previewData, previewOut, names);
     if (!checkDir.empty()) return Check(checkDir, names, maps);
     if (!MakeDirs(out)) return 1;
-    if (!BuildSounds(out) || !BuildMacros(out, names) || !BuildMissions(out, names)) return 1;
+    // Music first: the missions look up each backdrop's track.
+    if (!BuildSounds(out) || !BuildMusic(out) || !BuildMacros(out, names) ||
+        !BuildMissions(out, names))
+        return 1;
     return 0;
 }

@@ -192,23 +192,23 @@ inline bool ParseRecipe(const std::string& text, SRecipe& out, std::string& err)
     return true;
 }
 
-// Mixes the recipe into signed 16-bit samples.
-inline std::vector<int16_t> RenderRecipe(const SRecipe& r) {
-    const int total = (int)(r.length * SOUND_RATE + 0.5);
+// Mixes the recipe into signed 16-bit samples, SOUND_RATE a second unless told otherwise.
+inline std::vector<int16_t> RenderRecipe(const SRecipe& r, int rate = SOUND_RATE) {
+    const int total = (int)(r.length * rate + 0.5);
     std::vector<double> mix(total, 0.0);
     for (const SVoice& v : r.voices) {
-        const int first = (int)(v.start * SOUND_RATE + 0.5);
-        const int count = (int)(v.dur * SOUND_RATE + 0.5);
+        const int first = (int)(v.start * rate + 0.5);
+        const int count = (int)(v.dur * rate + 0.5);
         const double ratioLog = LogPositive(v.f1 / v.f0);
         double phase = 0, vibPhase = 0, lowpass = 0;
         uint32_t rng = v.seed;
         for (int n = 0; n < count && first + n < total; n++) {
             const double u = count > 1 ? (double)n / (count - 1) : 0;  // 0..1 through the voice
-            const double t = (double)n / SOUND_RATE;
+            const double t = (double)n / rate;
             double f = v.expSweep ? v.f0 * ExpSmall(ratioLog * u) : v.f0 + (v.f1 - v.f0) * u;
             if (v.vibRate > 0) {
                 f *= 1 + v.vibDepth * SinCycles(vibPhase);
-                vibPhase += v.vibRate / SOUND_RATE;
+                vibPhase += v.vibRate / rate;
             }
             double s = 0;
             switch (v.wave) {
@@ -227,16 +227,16 @@ inline std::vector<int16_t> RenderRecipe(const SRecipe& r) {
                 rng = rng * 1664525u + 1013904223u;
                 double white = (double)(rng >> 8) / 8388608.0 - 1.0;
                 // one-pole low-pass; k from the cut-off, capped below 1
-                double k = 6.283185307179586 * f / SOUND_RATE;
+                double k = 6.283185307179586 * f / rate;
                 if (k > 1) k = 1;
                 lowpass += k * (white - lowpass);
                 s = lowpass * (1.5 / (0.5 + k));  // keep dull noise about as loud as bright
                 break;
             }
             }
-            phase += f / SOUND_RATE;
+            phase += f / rate;
             double amp = v.a0 + (v.a1 - v.a0) * u;
-            const double sinceStart = t, untilEnd = (double)(count - 1 - n) / SOUND_RATE;
+            const double sinceStart = t, untilEnd = (double)(count - 1 - n) / rate;
             if (v.fade > 0) {
                 if (sinceStart < v.fade) amp *= sinceStart / v.fade;
                 if (untilEnd < v.fade) amp *= untilEnd / v.fade;

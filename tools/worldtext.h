@@ -70,6 +70,11 @@ private:
     std::map<SSpriteRef, std::string> m_byRef;
 };
 
+inline std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
 inline std::vector<std::string> SplitWords(const std::string& s) {
     std::vector<std::string> out;
     size_t i = 0;

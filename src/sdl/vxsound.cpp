@@ -1,5 +1,5 @@
 // Sound effects over SDL_mixer. Every effect plays on mixer channel 0, so a new
-// effect cuts off the one still sounding; there is no music.
+// effect cuts off the one still sounding. Music has its own module (vxmusic).
 #include "vxsound.h"
 
 #include <SDL.h>
@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "sys_error.h"
+#include "vxmusic.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool vxSoundPlay(unsigned int handle) {
 }
 
 void vxSoundDone() {
+    vxMusicDone();   // the track goes with the samples, before the device closes
     for (int i = 1; i <= numsounds; ++i) {
         if (sounds[i]) Mix_FreeChunk(sounds[i]);
         sounds[i] = nullptr;
