@@ -89,7 +89,9 @@ bool CheckCollision(int x1, int y1, int x2, int y2, CBullet* pBullet) {
     const bool bHeroBullet = pBullet && pBullet->m_eType == BULLET_HERO;
     for (size_t i = 0; i < g_apThings.size(); i++) {
         CThing* pThing = g_apThings[i];
-        if (!pThing->IsSolid() || !pThing->OverlapsShootArea(x1, y1, x2, y2)) continue;
+        // A solid thing is a wall where it is solid for the hero too: doors, lifts and
+        // conveyors have no shoot box, and shots and falling things went through them.
+        if (!pThing->IsSolid() || !pThing->OverlapsSolidArea(x1, y1, x2, y2)) continue;
         // A solid thing stops every bullet; only hero bullets damage it.
         if (bHeroBullet && pThing->IsShootable()) {
             const unsigned int uLevel = GameLevelGeneration();

@@ -116,9 +116,24 @@ GameTickObserverFn s_pfnTickObserver = nullptr;
 // release can happen out of the loop's sight: after each of them the keys count as up
 // until pressed again, rather than a released key walking the hero on by itself.
 int s_anHeld[NUM_GAMEKEYS] = {0, 0, 0, 0, 0};
+// Left and right Shift, from the same events: the cheats' extra key (CheatChord).
+bool s_abShiftHeld[2] = {false, false};
 
 void ForgetHeldKeys() {
     for (int& n : s_anHeld) n = 0;
+    s_abShiftHeld[0] = s_abShiftHeld[1] = false;
+}
+
+// Set by the boots cheat; the boots jump then lasts for the rest of the game.
+bool s_bBootsCheat = false;
+
+// The boots jump lasts exactly as long as boots are carried (or the cheat gave it):
+// a death, a restore or a level start that drops them takes the jump with them.
+void JumpFollowsBoots() {
+    bool bBoots = s_bBootsCheat;
+    for (int i = 0; i < InvGetSize() && !bBoots; ++i)
+        bBoots = InvGetItem(i)->GetTypeID() == TYPE_POWERBOOTS;
+    HeroSetJumpMode(bBoots ? JUMP_BOOTS : JUMP_NORMAL);
 }
 
 // ---- Drawing helpers -----------------------------------------------------------------
@@ -284,6 +299,7 @@ void DoPerLevelSetup() {
     s_nLevelTitleTicks = s_sLevelTitle.empty() ? 0 : LEVEL_TITLE_TICKS;
 
     InvClear();
+    JumpFollowsBoots();
     InvDraw();
     g_ThingFactory.PerLevelInitialize();
     parse_level();
@@ -398,9 +414,12 @@ int CWorldStep::ActionKey() {
             }
         }
     }
+    // A frozen hero reaches nothing, and the world goes on round him: a held key must
+    // not stop a teleport's countdown or the closing exit.
+    if (HeroIsFrozen()) return STEP_DONE;
     for (int i = 0; i < (int)g_apThings.size(); ++i) {
         CThing* pThing = g_apThings[(size_t)i];
-        if (!HeroIsFrozen() && pThing->InBounds(HeroBoxLeft(), HeroBoxTop())) {
+        if (pThing->InBounds(HeroBoxLeft(), HeroBoxTop())) {
             pThing->Action();
             if (Changed()) return STEP_LEVEL_CHANGED;
             FindWalkedThing(pThing, i);
@@ -537,15 +556,54 @@ void SetGameKeyFlags() {
     key_shoot = s_anHeld[GAMEKEY_SHOOT];
 }
 
-bool FixedJumpKeyDown() { return vxiKeyDown(VXKEY_CTRL) || vxiKeyDown(VXKEY_P); }
+// Jump keys beside the configurable one.
+const int kFixedJumpKeys[] = {VXKEY_CTRL, VXKEY_P};
+
+bool FixedJumpKeyDown() {
+    for (int nKey : kFixedJumpKeys)
+        if (vxiKeyDown(nKey)) return true;
+    return false;
+}
+
+bool BoundToGameKey(int sdlkey) {
+    for (int k = 0; k < NUM_GAMEKEYS; ++k)
+        if (g_anKeys[k] == sdlkey) return true;
+    return false;
+}
+
+// A key the player plays with: one of the five game keys or a fixed jump key.
+bool IsPlayKey(int nCode) {
+    for (int nKey : kFixedJumpKeys)
+        if (nKey == nCode) return true;
+    for (int k = 0; k < NUM_GAMEKEYS; ++k)
+        if (vxiCodeOfKey(g_anKeys[k]) == nCode) return true;
+    return false;
+}
+
+bool FreeShiftHeld() {
+    return (s_abShiftHeld[0] && !BoundToGameKey(SDLK_LSHIFT)) ||
+           (s_abShiftHeld[1] && !BoundToGameKey(SDLK_RSHIFT));
+}
+
+// Backspace is the default Shoot key and P a fixed jump key, so shooting while jumping
+// with P made the boots cheat. A cheat whose two keys can both be playing keys also
+// wants a Shift that is not one; every other cheat keeps its plain chord.
+bool CheatChord(int nLetter) {
+    if (!g_iKeys[nLetter]) return false;
+    if (!IsPlayKey(VXKEY_BACKSPACE) || !IsPlayKey(nLetter)) return true;
+    return FreeShiftHeld();
+}
 
 void CheatKeys() {
-    if (g_iKeys[VXKEY_G]) {
+    if (CheatChord(VXKEY_G)) {
         ShowGameMessage("CHEAT: GOD MODE", 96);
         g_bGodMode = true;
     }
-    if (g_iKeys[VXKEY_P]) HeroSetJumpMode(JUMP_BOOTS);
-    if (g_iKeys[VXKEY_PGDN]) {
+    if (CheatChord(VXKEY_P)) {
+        s_bBootsCheat = true;
+        HeroSetJumpMode(JUMP_BOOTS);
+    }
+    if (CheatChord(VXKEY_PGDN)) {
         ShowGameMessage("CHEAT: HEALTH+KEYS+FIREPOWER", 96);
         SetHealth(MAX_HEALTH);
         // A key's id is extra 0 of its sprite; the key of number k is sprite 116 + k.
@@ -606,6 +664,9 @@ void GameLoop() {
             SDL_Event event;
             while (vxiPollEvents(event)) {
                 if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) continue;
+                const SDLKey sym = event.key.keysym.sym;
+                if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT)
+                    s_abShiftHeld[sym == SDLK_RSHIFT] = event.type == SDL_KEYDOWN;
                 for (int k = 0; k < NUM_GAMEKEYS; ++k)
                     if ((int)event.key.keysym.sym == g_anKeys[k])
                         s_anHeld[k] = (event.type == SDL_KEYDOWN) ? 1 : 0;
@@ -748,6 +809,7 @@ void PerGameSetup() {
     Log("PerGameSetup(): InitLevelSystem()\n");
     InitLevelSystem();
     g_nHealth = MAX_HEALTH;
+    s_bBootsCheat = false;
     HeroSetJumpMode(JUMP_NORMAL);
     g_nLevel = 0;
     g_nScore = 0;
@@ -1038,6 +1100,57 @@ void IngameMenuChoice(int nChoice) {
 
 const char* const g_szSaveGameFile = "savegame.zapmor";
 
+namespace {
+
+// The line after the inventory names the mission the game was saved in. Readers that
+// know only the numbers and the inventory stop before it.
+const char kMissionLine[] = "mission ";
+enum { MAX_MISSION_LINE = 256 };
+
+const char* CurrentMissionName() {
+    return g_pCurMission && g_pCurMission->GetName() ? g_pCurMission->GetName() : "";
+}
+
+// The next line that is not empty, without its line end; false at the end of the file
+// or for a line longer than any this game writes.
+bool ReadTextLine(FILE* pFile, std::string& sLine) {
+    int c = fgetc(pFile);
+    while (c == '\n' || c == '\r') c = fgetc(pFile);
+    sLine.clear();
+    for (; c != EOF && c != '\n'; c = fgetc(pFile)) {
+        if (sLine.size() >= MAX_MISSION_LINE) return false;
+        sLine += (char)c;
+    }
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    return !sLine.empty();
+}
+
+// False when the file names a mission other than the current one. A file without the
+// line (written before it existed, or damaged in its inventory) restores into the
+// current mission, as such files always did. The file is left where it was.
+bool SavedInThisMission(FILE* pFile, int nItems) {
+    const long nItemsAt = ftell(pFile);
+    if (nItemsAt < 0) return true;
+    bool bSame = true, bReadable = true;
+    for (int i = 0; i < nItems && bReadable; ++i) {
+        int n = 0;
+        for (int j = 0; j < 3 && bReadable; ++j) bReadable = InvReadInt(pFile, n);
+    }
+    std::string sLine;
+    if (bReadable && ReadTextLine(pFile, sLine) &&
+        sLine.compare(0, sizeof kMissionLine - 1, kMissionLine) == 0) {
+        const std::string sSaved = sLine.substr(sizeof kMissionLine - 1);
+        bSame = sSaved == CurrentMissionName();
+        if (!bSame)
+            SYS_DEBUG("LOADGAME: saved in mission [%s], not in [%s]\n", sSaved.c_str(),
+                      CurrentMissionName());
+    }
+    fseek(pFile, nItemsAt, SEEK_SET);
+    return bSame;
+}
+
+}  // namespace
+
 bool SaveGame() {
     FILE* pFile = fopen(g_szSaveGameFile, "w");
     if (!pFile) {
@@ -1046,6 +1159,7 @@ bool SaveGame() {
     }
     fprintf(pFile, "%d\n%d\n%d\n%d\n", g_nLevel, g_nScoreOld, g_nFirepowerOld, g_nHealthOld);
     InvSave(pFile);
+    fprintf(pFile, "%s%s\n", kMissionLine, CurrentMissionName());
     // A full disk shows only here; saying "Game saved" then would lose the game.
     bool bWritten = ferror(pFile) == 0;
     if (fclose(pFile) != 0) bWritten = false;
@@ -1079,23 +1193,23 @@ bool LoadGame() {
     if (nFirepower > MAX_FIREPOWER) nFirepower = MAX_FIREPOWER;
     if (nHealth < 0) nHealth = 0;
     if (nHealth > MAX_HEALTH) nHealth = MAX_HEALTH;
+    // A game of one mission restored in another would put the hero in a level he
+    // never reached; the player picks the mission in the main menu and restores there.
+    if (!SavedInThisMission(pFile, nItems)) {
+        fclose(pFile);
+        return false;
+    }
 
     // Past the mission's last level this ends the game, as finishing it would.
     SetLevel(nLevel);
-    const bool bLevelStarted = g_pLevel && nLevel < g_pCurMission->NumLevels();
-    // Taken as the level-start values before the health is set: a saved health of 0
-    // (a game saved after a death) dies at once, and the restart must come back to the
-    // restored score and firepower, not to those of the game being replaced.
-    g_nScoreOld = nScore;
-    g_nFirepowerOld = nFirepower;
-    g_nHealthOld = nHealth;
     SetScore(nScore);
-    if (bLevelStarted)
-        SetHealth(nHealth);
-    else
-        g_nHealth = nHealth;  // no level to die in: a death would only try to load it again
+    // The level starts with full health, as every level start does. The saved health
+    // is what the level before was left with (0 in a game saved after a death); it is
+    // kept below as that, and written again by the next save.
+    DrawHealthBar();
     g_nFirepower = nFirepower;
     InvLoadItems(pFile, nItems);
+    JumpFollowsBoots();
     fclose(pFile);
 
     g_nScoreOld = nScore;

@@ -44,6 +44,15 @@ static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v)
 
 static CGameHeroWorld s_World;
 
+// The view's right edge is at most the level's: at the last view column there is no
+// half cell left to show.
+static void KeepViewInLevel() {
+    if (xo + xo_small >= HERO_XO_MAX + 1) {
+        xo = HERO_XO_MAX;
+        xo_small = 0;
+    }
+}
+
 bool CGameHeroWorld::Solid(int cx, int cy) const { return check_solid(cx, cy, true); }
 const SJumpInfo& CGameHeroWorld::Jump() const { return *pJumpInfo; }
 bool CGameHeroWorld::Frozen() const { return HeroIsFrozen(); }
@@ -57,10 +66,7 @@ void CGameHeroWorld::Stepped(int dx, int dy) {
             xo++;
             xo_small = 0;
         }
-        if (xo + xo_small >= HERO_XO_MAX + 1) {
-            xo = HERO_XO_MAX;
-            xo_small = 0;
-        }
+        KeepViewInLevel();
     } else if (dx < 0) {
         if (x - xo == 4 && x_small == 0) xo_small = 0;
         if (x - xo == 3 && x_small == 1) {
@@ -97,6 +103,7 @@ void relocate_hero(int nx, int ny) {
     x_small = 0;
     xo = Clamp(nx - 6, 0, HERO_XO_MAX);
     yo = Clamp(ny - 6, 0, HERO_YO_MAX);
+    KeepViewInLevel();  // the half-cell offset is kept, so a landing far right could pass it
 }
 
 void HeroSetJumpMode(int eMode) {

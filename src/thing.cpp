@@ -48,6 +48,8 @@ static void ToLevel(const CThing* pThing, const SBounds& b, int* px1, int* py1, 
 }
 
 static bool BoxOverlaps(const CThing* pThing, const SBounds& b, int x1, int y1, int x2, int y2) {
+    // All -1s is no box, not the pixel up and left of the thing's cell.
+    if (b.IsNone()) return false;
     int bx1, by1, bx2, by2;
     ToLevel(pThing, b, &bx1, &by1, &bx2, &by2);
     return Overlap1D(x1, x2, bx1, bx2) && Overlap1D(y1, y2, by1, by2);
@@ -62,7 +64,6 @@ void CThing::DrawActionBounds(const vxColor& color) {
 }
 
 bool CThing::OverlapsBounds(int px, int py) {
-    if (m_ActionBounds.IsNone()) return false;
     return BoxOverlaps(this, m_ActionBounds, px, py, px + 15, py + 31);
 }
 

@@ -2,6 +2,8 @@
 // walls and solid things.
 #include <gtest/gtest.h>
 
+#include "thing_hazards.h"
+#include "thing_mechanisms.h"
 #include "world_fixture.h"
 
 using brektest::Canvas;
@@ -152,14 +154,42 @@ TEST_F(Bullets, WallsByBlocksAndTheOuterRing) {
     EXPECT_FALSE(CheckCollision(640, 320, 647, 327, nullptr));
 }
 
-TEST_F(Bullets, SolidThingsStopBulletsByTheirShootBox) {
+TEST_F(Bullets, SolidThingsStopBulletsByTheirSolidBox) {
     CTarget* t = new CTarget(40, 20, 0, false);
     t->SetShootBounds(16, 0, 31, 15);       // the cell to its right
     AddThing(t);
-    EXPECT_FALSE(CheckCollision(640, 320, 647, 327, nullptr));
-    EXPECT_TRUE(CheckCollision(656, 320, 663, 327, nullptr));
+    EXPECT_TRUE(CheckCollision(640, 320, 647, 327, nullptr));
+    EXPECT_FALSE(CheckCollision(656, 320, 663, 327, nullptr)) << "the shoot box is no wall";
     t->m_bSolid = false;
-    EXPECT_FALSE(CheckCollision(656, 320, 663, 327, nullptr));
+    EXPECT_FALSE(CheckCollision(640, 320, 647, 327, nullptr));
+}
+
+TEST_F(Bullets, DoorsLiftsConveyorsAndTestBlocksAreWallsWithoutAPhantomPixel) {
+    struct SCase {
+        const char* szName;
+        CThing* (*pfnMake)();
+        int x1, y1, x2, y2;     // a box over the solid part, in pixels of the cell
+    };
+    const SCase cases[] = {
+        {"door", [] { return (CThing*)new CDoor; }, 0, 4, 7, 11},
+        {"lift", [] { return (CThing*)new CLift; }, 8, 4, 15, 11},
+        {"conveyor", [] { return (CThing*)new CConveyor; }, 4, 0, 11, 7},
+        {"test block", [] { return (CThing*)new CTest; }, 10, 10, 17, 17},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        DeleteAllThings();
+        CThing* p = c.pfnMake();
+        p->SetPosition(40, 20);
+        AddThing(p);
+        CBullet b;
+        EXPECT_TRUE(CheckCollision(640 + c.x1, 320 + c.y1, 640 + c.x2, 320 + c.y2, &b));
+        EXPECT_TRUE(CheckCollision(640 + c.x1, 320 + c.y1, 640 + c.x2, 320 + c.y2, nullptr));
+        // All -1s means no shoot box, not the pixel up and left of the cell.
+        EXPECT_FALSE(CheckCollision(639, 319, 639, 319, &b));
+        EXPECT_FALSE(CheckCollision(632, 312, 639, 319, nullptr));
+        EXPECT_EQ(1u, g_apThings.size()) << "a thing that is not shootable takes no damage";
+    }
 }
 
 TEST_F(Bullets, OnlyHeroBulletsDamageSolidShootableThings) {

@@ -341,11 +341,62 @@ TEST_F(GameTest, HealthCheatWithAFullInventoryAddsNothing) {
 }
 
 TEST_F(GameTest, BootsCheatAndFixedJumpKeys) {
-    // Backspace + P: boots; P on its own is a jump key, and so is the left Ctrl.
-    Play(30, Join({Cheat(3, SDLK_p), Tap(20, SDLK_LCTRL)}));
+    // Backspace + Shift + P: boots; P on its own is a jump key, and so is the left Ctrl.
+    Play(30, Join({{{3, 1, SDLK_LSHIFT, true}}, Cheat(3, SDLK_p), {{3, 12, SDLK_LSHIFT, false}},
+                   Tap(20, SDLK_LCTRL)}));
     EXPECT_EQ(&jumpBoots, pJumpInfo);
     EXPECT_EQ(1, After(4).hero_mode) << "P also jumps";
     EXPECT_EQ(1, After(21).hero_mode) << "left Ctrl jumps";
+}
+
+TEST_F(GameTest, BootsCheatLastsTheWholeGame) {
+    const std::vector<SScripted> script =
+        Join({{{3, 1, SDLK_LSHIFT, true}}, Cheat(3, SDLK_p), {{3, 12, SDLK_LSHIFT, false}}});
+    std::vector<const SJumpInfo*> apJump;
+    int nItems = -1;
+    Play(8, script, [&](int n) {
+        if (n == 5) Die();
+        if (n == 6) NextLevel();
+        apJump.push_back(pJumpInfo);
+        nItems = InvGetSize();
+    });
+    EXPECT_EQ(&jumpBoots, apJump[5 - 1]) << "after a death";
+    EXPECT_EQ(&jumpBoots, apJump[8 - 1]) << "after a level start";
+    EXPECT_EQ(0, nItems) << "without boots";
+}
+
+// Backspace is the default Shoot key and P a jump key: shooting while jumping with P is
+// play. A cheat whose two keys can both be playing keys wants a Shift that is not one.
+TEST_F(GameTest, ShootingWhileJumpingSwitchesNoCheatOn) {
+    struct SCase {
+        const char* szName;
+        SDLKey shoot, jump;  // the bindings
+        SDLKey letter;       // tapped while Backspace is held
+        SDLKey shift;        // held with them; SDLK_UNKNOWN none
+        bool bCheat;
+    };
+    const SCase cases[] = {
+        {"shoot and jump with P", SDLK_BACKSPACE, SDLK_RCTRL, SDLK_p, SDLK_UNKNOWN, false},
+        {"with Shift: the boots", SDLK_BACKSPACE, SDLK_RCTRL, SDLK_p, SDLK_RSHIFT, true},
+        {"Shift that is the jump key", SDLK_BACKSPACE, SDLK_LSHIFT, SDLK_p, SDLK_LSHIFT, false},
+        {"Backspace not a game key", SDLK_s, SDLK_RCTRL, SDLK_p, SDLK_UNKNOWN, true},
+        {"shoot and jump with G", SDLK_BACKSPACE, SDLK_g, SDLK_g, SDLK_UNKNOWN, false},
+        {"G as the jump key, with Shift", SDLK_BACKSPACE, SDLK_g, SDLK_g, SDLK_LSHIFT, true},
+        {"G not a game key", SDLK_BACKSPACE, SDLK_RCTRL, SDLK_g, SDLK_UNKNOWN, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        g_bGodMode = false;
+        g_anKeys[GAMEKEY_SHOOT] = c.shoot;
+        g_anKeys[GAMEKEY_JUMP] = c.jump;
+        std::vector<SScripted> script = Cheat(3, c.letter);
+        if (c.shift != SDLK_UNKNOWN) script = Join({{{3, 1, c.shift, true}}, script, {{3, 12, c.shift, false}}});
+        Play(12, script);
+        const bool bCheat = c.letter == SDLK_p ? pJumpInfo == &jumpBoots : g_bGodMode;
+        EXPECT_EQ(c.bCheat, bCheat);
+        EXPECT_EQ(c.shoot == SDLK_BACKSPACE ? 1 : 0, After(4).nHeroBullets) << "Backspace shoots";
+    }
+    g_bGodMode = false;
 }
 
 // ---- Menu and other events ------------------------------------------------------------------

@@ -259,6 +259,42 @@ TEST_F(GameTest, ExitJumpKeyMovesTheHeroToTheFirstExit) {
     EXPECT_EQ(0, aFrozen[10 - 1].second);
 }
 
+// The real exit and teleporters, used with the action key held all along: the world
+// goes on while the hero is frozen, so each takes its own time and no more.
+TEST_F(GameTest, HoldingTheActionKeyDoesNotStopAFrozenHerosWorld) {
+    struct SCase {
+        const char* szName;
+        bool bTeleporter;
+        int nTick;  // first update at which the level is left or the hero has landed
+    };
+    // Used in update 3: the exit's next level comes six updates later, the teleport
+    // twelve.
+    for (const SCase& c : {SCase{"exit", false, 9}, SCase{"teleporter", true, 15}}) {
+        SCOPED_TRACE(c.szName);
+        const std::vector<SScripted> script = {{2, 5, SDLK_UP, true}, {40, 5, SDLK_UP, false}};
+        Play(20, script, [&](int n) {
+            if (n != 1) return;
+            for (int nAt : {10, 40}) {
+                if (!c.bTeleporter && nAt != 10) break;
+                CThing* p = g_ThingFactory.Allocate(c.bTeleporter ? TYPE_TELEPORTER : TYPE_EXIT);
+                ASSERT_NE(nullptr, p);
+                p->SetLocation(nAt, 20, 0, 0, 1, 1);
+                p->SetSprite(0, S0_EMPTY);
+                p->Initialize(0, S0_EMPTY);
+                p->SetID(1);
+                AddThing(p);
+            }
+        });
+        if (c.bTeleporter) {
+            EXPECT_EQ(10, After(c.nTick - 1).x);
+            EXPECT_EQ(40, After(c.nTick).x);
+        } else {
+            EXPECT_EQ(0, After(c.nTick - 1).nLevel);
+            EXPECT_EQ(1, After(c.nTick).nLevel);
+        }
+    }
+}
+
 TEST_F(GameTest, DeathRestoresTheLevelStartValuesAndDropsNewItems) {
     std::vector<SScripted> script;
     for (int k = 0; k < 10; ++k) {

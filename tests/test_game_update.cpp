@@ -152,7 +152,7 @@ TEST_F(GameUpdate, MonsterBulletAtTheHeroCostsHealthOnlyWithoutProtection) {
     EXPECT_EQ(10, g_nHealth);
 }
 
-TEST_F(GameUpdate, ActionKeyReachesEveryThingAroundTheHeroUntilOneFreezesIt) {
+TEST_F(GameUpdate, ActionKeyReachesEveryThingAroundTheFreeHeroUntilOneFreezesIt) {
     struct SCase {
         const char* szName;
         int nFreezeBefore;  // HeroFreeze before the tick, -1 none
@@ -163,7 +163,8 @@ TEST_F(GameUpdate, ActionKeyReachesEveryThingAroundTheHeroUntilOneFreezesIt) {
         {"both act, then the tick goes on", -1, -1,
          {"in1.Action", "in2.Action", "in1.Tick", "out.Tick", "in2.Tick"}},
         {"the first freezes the hero and ends the tick", -1, 5, {"in1.Action"}},
-        {"already frozen: the tick ends at the first thing", 3, -1, {}},
+        {"already frozen: nothing acts and the world goes on", 3, -1,
+         {"in1.Tick", "out.Tick", "in2.Tick"}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szName);

@@ -192,18 +192,22 @@ TEST_F(Hero, WalkingFrameAdvancesOnEveryOtherTickAndNotInAJump) {
 
 TEST_F(Hero, RelocateCentresTheViewInsideTheLevel) {
     struct {
-        int nX, nY, nXo, nYo;
-    } aCases[] = {{3, 95, 0, 89}, {125, 98, 116, 90}, {20, 20, 14, 14}, {6, 6, 0, 0}, {1, 2, 0, 0}};
+        int nX, nY, nXo, nYo, nXoSmall;
+    } aCases[] = {{3, 95, 0, 89, 1},  {125, 98, 116, 90, 0}, {122, 50, 116, 44, 0},
+                  {121, 50, 115, 44, 1}, {20, 20, 14, 14, 1}, {6, 6, 0, 0, 1}, {1, 2, 0, 0, 1}};
     for (auto& c : aCases) {
+        SCOPED_TRACE(c.nX);
         x_small = 1;
         xo_small = 1;
         relocate_hero(c.nX, c.nY);
         EXPECT_EQ(c.nX, x);
         EXPECT_EQ(c.nY, y);
         EXPECT_EQ(0, x_small);
-        EXPECT_EQ(c.nXo, xo) << c.nX;
+        EXPECT_EQ(c.nXo, xo);
         EXPECT_EQ(c.nYo, yo) << c.nY;
-        EXPECT_EQ(1, xo_small);     // kept as it was
+        // The half cell is kept unless the view's right edge would pass column 127.
+        EXPECT_EQ(c.nXoSmall, xo_small);
+        EXPECT_LE(8 * (2 * xo + xo_small + 24), 16 * LEVEL_WIDTH);
     }
 }
 

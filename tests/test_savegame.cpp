@@ -28,7 +28,9 @@ REGISTER_THING(THING_A_TYPE, CCarried, nullptr)
 namespace {
 
 const char* const SAVE = "savegame.zapmor";
-enum { BOOTS_SET = 4, BOOTS_SPRITE = 60 };
+// The last line of every saved game of the test mission.
+const std::string kMission = "mission Test mission\n";
+enum { BOOTS_SET = 4, BOOTS_SPRITE = 60, BOOTS_FOR_ONE_LEVEL = 61 };
 
 CThing* NewCarried(int nSprite) {
     CThing* p = g_ThingFactory.Allocate(THING_A_TYPE);
@@ -80,7 +82,9 @@ protected:
         GameTest::SetUp();
         // Boots that stay in the inventory from level to level.
         WriteFile("data/set4.dat", AttributeFile({{BOOTS_SPRITE, TYPE_POWERBOOTS,
-                                                   SPRITE_FLAG_INVENTORY | SPRITE_FLAG_PERSISTENT, 0}}));
+                                                   SPRITE_FLAG_INVENTORY | SPRITE_FLAG_PERSISTENT, 0},
+                                                  {BOOTS_FOR_ONE_LEVEL, TYPE_POWERBOOTS,
+                                                   SPRITE_FLAG_INVENTORY, 0}}));
         HeroSetJumpMode(JUMP_NORMAL);
     }
 
@@ -110,7 +114,7 @@ TEST_F(SaveGameTest, FirstLevelOfAGameSavesTheStartValues) {
     SetScore(450);  // made on this level: not saved
     InvAdd(NewCarried(S0_THING_A));
     ASSERT_TRUE(SaveGame());
-    EXPECT_EQ("0\n0\n1\n10\n0\n", ReadFile(SAVE));
+    EXPECT_EQ("0\n0\n1\n10\n0\n" + kMission, ReadFile(SAVE));
 }
 
 TEST_F(SaveGameTest, RestoreRestartsTheSavedLevelWithWhatItWasEnteredWith) {
@@ -138,7 +142,7 @@ TEST_F(SaveGameTest, RestoreRestartsTheSavedLevelWithWhatItWasEnteredWith) {
     relocate_hero(40, 20);
 
     ASSERT_TRUE(SaveGame());
-    EXPECT_EQ("2\n1500\n4\n8\n2\n30 0 100\n19 4 60\n", ReadFile(SAVE));
+    EXPECT_EQ("2\n1500\n4\n8\n2\n30 0 100\n19 4 60\n" + kMission, ReadFile(SAVE));
 
     // Later: another level, other values, other items.
     SetLevel(0);
@@ -156,7 +160,7 @@ TEST_F(SaveGameTest, RestoreRestartsTheSavedLevelWithWhatItWasEnteredWith) {
     EXPECT_EQ(20, y);
     EXPECT_EQ(1500, g_nScore);
     EXPECT_EQ(4, g_nFirepower);
-    EXPECT_EQ(8, g_nHealth);
+    EXPECT_EQ(10, g_nHealth) << "full, as at every level start";
     EXPECT_EQ("30 0:100*;19 4:60*;", InventoryContents());
     EXPECT_EQ(&jumpBoots, pJumpInfo) << "restored boots give their jump";
     // A death from here comes back to the restored values.
@@ -166,7 +170,43 @@ TEST_F(SaveGameTest, RestoreRestartsTheSavedLevelWithWhatItWasEnteredWith) {
     EXPECT_TRUE(g_bGameRunning);
     // And saving again gives the same file.
     ASSERT_TRUE(SaveGame());
-    EXPECT_EQ("2\n1500\n4\n8\n2\n30 0 100\n19 4 60\n", ReadFile(SAVE));
+    EXPECT_EQ("2\n1500\n4\n8\n2\n30 0 100\n19 4 60\n" + kMission, ReadFile(SAVE));
+}
+
+// Boots taken as the hero takes them: into the inventory, with their jump.
+void TakeBoots(int nSprite) {
+    CThing* p = g_ThingFactory.Allocate(TYPE_POWERBOOTS);
+    ASSERT_NE(nullptr, p);
+    p->SetSprite(BOOTS_SET, nSprite);
+    p->Initialize(BOOTS_SET, nSprite);
+    ASSERT_TRUE(InvAdd(p));
+    HeroSetJumpMode(JUMP_BOOTS);
+}
+
+TEST_F(SaveGameTest, TheBootsJumpLastsWhileTheBootsAreCarried) {
+    StartLevelOnly();
+    g_bGameRunning = true;
+    TakeBoots(BOOTS_SPRITE);
+    Die();  // taken during the failed attempt: gone again
+    EXPECT_EQ("", InventoryContents());
+    EXPECT_EQ(&jumpNormal, pJumpInfo) << "after a death";
+
+    TakeBoots(BOOTS_FOR_ONE_LEVEL);
+    NextLevel();  // boots that do not stay are dropped at the next level's start
+    EXPECT_EQ("", InventoryContents());
+    EXPECT_EQ(&jumpNormal, pJumpInfo) << "after a level start";
+
+    TakeBoots(BOOTS_SPRITE);
+    NextLevel();
+    EXPECT_EQ("19 4:60*;", InventoryContents());
+    EXPECT_EQ(&jumpBoots, pJumpInfo) << "carried on";
+    Die();
+    EXPECT_EQ(&jumpBoots, pJumpInfo) << "carried into the level, kept by a death";
+
+    WriteFile(SAVE, "1\n0\n1\n10\n1\n30 0 100\n");
+    ASSERT_TRUE(LoadGame());
+    EXPECT_EQ("30 0:100*;", InventoryContents());
+    EXPECT_EQ(&jumpNormal, pJumpInfo) << "after a restore without boots";
 }
 
 TEST_F(SaveGameTest, RestoreWritesTheValuesItReadToTheLog) {
@@ -184,18 +224,26 @@ TEST_F(SaveGameTest, RestoreWritesTheValuesItReadToTheLog) {
     EXPECT_EQ("", InventoryContents());
 }
 
-TEST_F(SaveGameTest, GameSavedAfterADeathRestoresItsOwnScore) {
-    // After a death the health the level was left with is 0, and so is the saved one: the
-    // restore dies at once, and must come back to the saved values, not the running ones.
-    GameUnderWay();
-    WriteFile(SAVE, "2\n800\n4\n0\n1\n30 0 102\n");
-    ASSERT_TRUE(LoadGame());
-    EXPECT_EQ(2, g_nLevel);
-    EXPECT_EQ(800, g_nScore);
-    EXPECT_EQ(4, g_nFirepower);
-    EXPECT_EQ(10, g_nHealth);
-    EXPECT_EQ(800, g_nScoreOld);
-    EXPECT_EQ("30 0:102*;", InventoryContents());
+TEST_F(SaveGameTest, RestoredLevelStartsAliveWithFullHealth) {
+    // The saved health is what the level before was left with: 0 in a game saved after
+    // a death. The restored level starts once, with full health, and keeps the saved
+    // value for the next save.
+    for (int nSaved : {0, 4, 10}) {
+        SCOPED_TRACE(nSaved);
+        GameUnderWay();
+        WriteFile(SAVE, "2\n800\n4\n" + std::to_string(nSaved) + "\n1\n30 0 102\n");
+        const unsigned int nGeneration = GameLevelGeneration();
+        ASSERT_TRUE(LoadGame());
+        EXPECT_EQ(nGeneration + 1, GameLevelGeneration()) << "the level was loaded once";
+        EXPECT_EQ(2, g_nLevel);
+        EXPECT_EQ(800, g_nScore);
+        EXPECT_EQ(4, g_nFirepower);
+        EXPECT_EQ(10, g_nHealth);
+        EXPECT_EQ(800, g_nScoreOld);
+        EXPECT_EQ(nSaved, g_nHealthOld);
+        EXPECT_EQ("30 0:102*;", InventoryContents());
+        PerGameCleanup();
+    }
 }
 
 TEST_F(SaveGameTest, LevelPastTheMissionsEndFinishesTheGame) {
@@ -206,9 +254,11 @@ TEST_F(SaveGameTest, LevelPastTheMissionsEndFinishesTheGame) {
     EXPECT_EQ(2500, g_nScore) << "the score that goes to the high-score check";
 }
 
-TEST_F(SaveGameTest, RestoresTheSameLevelIndexOfTheCurrentMission) {
+TEST_F(SaveGameTest, RestoresOnlyInTheMissionItWasSavedIn) {
     GameUnderWay();
     ASSERT_TRUE(SaveGame());
+    const std::string sSaved = ReadFile(SAVE);
+    ASSERT_EQ(kMission, sSaved.substr(sSaved.size() - kMission.size()));
     // Another mission, whose second level starts the hero elsewhere.
     SLevelFile lvl = StandardLevel();
     lvl.Fg(10, 20, 0, S0_EMPTY);
@@ -220,15 +270,38 @@ TEST_F(SaveGameTest, RestoresTheSameLevelIndexOfTheCurrentMission) {
               "0,set0.tga,set0.dat\n4,set4.tga,set4.dat\n5,set5.tga,set5.dat\n~\n");
     CMission other;
     ASSERT_EQ(0, other.Load("other.mis"));
-    g_pCurMission = &other;
     ASSERT_EQ(0, other.LoadSprites());
-    const bool bLoaded = LoadGame();
-    const int nHeroX = x;
-    g_pCurMission = m_pMission;
-    ASSERT_TRUE(bLoaded);
-    EXPECT_EQ(1, g_nLevel);
-    EXPECT_EQ(50, nHeroX) << "the hero starts where the other mission's level puts him";
-    EXPECT_EQ(300, g_nScore);
+    struct SCase {
+        const char* szName;
+        std::string sFile;
+        bool bLoads;
+    };
+    const std::string sWithout = sSaved.substr(0, sSaved.size() - kMission.size());
+    const SCase cases[] = {
+        {"saved in the other mission", sSaved, false},
+        {"saved in this one, with Windows line ends", sWithout + "mission Other\r\n", true},
+        // Files from before the mission line restore into the current mission.
+        {"no mission line", sWithout, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        WriteFile(SAVE, c.sFile);
+        g_pCurMission = &other;
+        const SGameState before = SGameState::Now();
+        const bool bLoaded = LoadGame();
+        const SGameState after = SGameState::Now();
+        g_pCurMission = m_pMission;
+        EXPECT_EQ(c.bLoads, bLoaded);
+        if (!c.bLoads) {
+            ExpectSame(before, after);
+            continue;
+        }
+        EXPECT_EQ(1, after.nLevel);
+        EXPECT_EQ(50, after.nHeroX) << "the hero starts where the other mission's level puts him";
+        EXPECT_EQ(300, after.nScore);
+        EXPECT_EQ("30 0:100*;", after.sItems);
+        SetLevel(1);  // back to a level of the test mission
+    }
 }
 
 // ---- Damaged and missing files -------------------------------------------------------------
@@ -278,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SToleratedCase {
     const char* szName;
     const char* szContent;
-    int nScore, nFirepower, nHealth;
+    int nScore, nFirepower, nHealth;  // the health as kept for the next save
     const char* szItems;
 };
 
@@ -294,7 +367,8 @@ TEST_P(ToleratedSave, RestoresWhatCanBeUsed) {
     EXPECT_EQ(2, g_nLevel);
     EXPECT_EQ(c.nScore, g_nScore);
     EXPECT_EQ(c.nFirepower, g_nFirepower);
-    EXPECT_EQ(c.nHealth, g_nHealth);
+    EXPECT_EQ(10, g_nHealth);
+    EXPECT_EQ(c.nHealth, g_nHealthOld);
     EXPECT_EQ(c.nFirepower, g_nFirepowerOld);
     EXPECT_EQ(c.szItems, InventoryContents());
     // What is saved next is always a sound file again.
@@ -345,6 +419,7 @@ void PrintTo(const SMenuRowCase& c, std::ostream* os) { *os << c.szName; }
 class MenuRows : public SaveGameTest, public ::testing::WithParamInterface<SMenuRowCase> {};
 
 const char* const kSaved = "2\n4321\n3\n6\n1\n30 0 102\n";
+const std::string kSavedNow = "1\n700\n2\n10\n0\n" + kMission;
 
 TEST_P(MenuRows, CarryOutTheChoice) {
     const SMenuRowCase& c = GetParam();
@@ -391,7 +466,7 @@ TEST_P(MenuRows, CarryOutTheChoice) {
     }
     if (c.ePrepare == SAVED_FILE && c.nDowns == 2) {
         EXPECT_EQ(3, after.nFirepower);
-        EXPECT_EQ(6, after.nHealth);
+        EXPECT_EQ(10, after.nHealth);
         EXPECT_EQ("30 0:102*;", sItems);
         EXPECT_EQ(After(3).nGeneration + 1, after.nGeneration);
     }
@@ -404,8 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, MenuRows,
     ::testing::Values(
         SMenuRowCase{"Continue", 0, SAVED_FILE, nullptr, 1, 700, kSaved, false},
-        SMenuRowCase{"Save", 1, NOTHING, "Game saved", 1, 700, "1\n700\n2\n10\n0\n", false},
-        SMenuRowCase{"SaveOverAnOldOne", 1, SAVED_FILE, "Game saved", 1, 700, "1\n700\n2\n10\n0\n", false},
+        SMenuRowCase{"Save", 1, NOTHING, "Game saved", 1, 700, kSavedNow.c_str(), false},
+        SMenuRowCase{"SaveOverAnOldOne", 1, SAVED_FILE, "Game saved", 1, 700, kSavedNow.c_str(), false},
         SMenuRowCase{"SaveThatFails", 1, UNWRITABLE, nullptr, 1, 700, nullptr, false},
         SMenuRowCase{"Restore", 2, SAVED_FILE, nullptr, 2, 4321, kSaved, false},
         SMenuRowCase{"RestoreWithoutASavedGame", 2, NOTHING, "Game load failed", 1, 700, nullptr, false},

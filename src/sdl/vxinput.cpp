@@ -68,6 +68,16 @@ void SetKeyState(int sdlkey, int value) {
         if (p->sdlkey == sdlkey) g_iKeys[p->code] = value;
 }
 
+}  // namespace
+
+int vxiCodeOfKey(int sdlkey) {
+    for (const SKeyPair* p = key_pairs; p->code != -1; ++p)
+        if (p->sdlkey == sdlkey) return p->code;
+    return -1;
+}
+
+namespace {
+
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:

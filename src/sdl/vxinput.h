@@ -50,6 +50,7 @@ bool vxiAnyKeyDown();
 void vxiClearBuffer();
 void vxiWaitForKeyUp(char code);
 const char* GetKeyString(int sdlkey);
+int vxiCodeOfKey(int sdlkey);                // own key code of an SDL key, -1 for none
 SDLMod vxiGetModState();                     // modifier state, through the input seam
 
 // mouse_b plus every button pressed since the latest poll began, so a click that is
