@@ -1,8 +1,10 @@
 // Speed of the game's hot paths: one world update on the busiest shipped level (the one
-// that spawns the most things), that level's load and spawn, the Targa reader, and one
-// sprite drawn with alpha. Each also comes as a multiple of a memcpy of the view and
-// the back buffer measured in the same run (the "x_memcpy" counter), so figures from
-// different machines can be compared.
+// that spawns the most things) with and without presenting the frame, that level's load
+// and spawn, the Targa reader, one sprite drawn with alpha, and the update against the
+// number of crawlers. Each also comes as a multiple of a memcpy of the view and the back
+// buffer measured in the same run (the "x_memcpy" counter), so figures from different
+// machines can be compared; the floor of presenting a frame (SDL_Flip alone) is measured
+// too, and the whole tick is given as a multiple of it ("x_present").
 //
 // Run from the repository root, like the game (it reads data/): build/brek_bench
 #include <benchmark/benchmark.h>
@@ -140,21 +142,56 @@ double BaselineNs() {
     return s_fNs;
 }
 
+// Nanoseconds of one SDL_Flip of the window: what presenting a frame costs at least.
+double PresentNs() {
+    static double s_fNs = 0.0;
+    if (s_fNs > 0.0) return s_fNs;
+    std::vector<double> afBatch;
+    for (int nBatch = 0; nBatch < 12; ++nBatch) {
+        const int nReps = 200;
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < nReps; ++i) SDL_Flip(pVisMain->pSurface);
+        if (nBatch > 0)
+            afBatch.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / nReps);
+    }
+    std::sort(afBatch.begin(), afBatch.end());
+    s_fNs = afBatch[afBatch.size() / 2];
+    return s_fNs;
+}
+
 // Times the loop itself as well, to give the ratio to the baseline.
 class CRatio {
 public:
-    explicit CRatio(benchmark::State& state) : m_state(state), m_fBaseline(BaselineNs()) {}
+    explicit CRatio(benchmark::State& state, bool bToPresent = false)
+        : m_state(state), m_fBaseline(BaselineNs()), m_fPresent(bToPresent ? PresentNs() : 0.0) {}
     void Start() { m_t0 = Clock::now(); }
     void Stop() {
         const double fNs = std::chrono::duration<double, std::nano>(Clock::now() - m_t0).count();
-        if (m_state.iterations() > 0 && m_fBaseline > 0.0)
-            m_state.counters["x_memcpy"] = fNs / (double)m_state.iterations() / m_fBaseline;
+        if (m_state.iterations() == 0) return;
+        const double fEach = fNs / (double)m_state.iterations();
+        if (m_fBaseline > 0.0) m_state.counters["x_memcpy"] = fEach / m_fBaseline;
+        if (m_fPresent > 0.0) m_state.counters["x_present"] = fEach / m_fPresent;
     }
 
 private:
     benchmark::State& m_state;
     double m_fBaseline;
+    double m_fPresent;
     Clock::time_point m_t0;
+};
+
+// Without a window the frame is drawn but never copied out or flipped.
+class CNoPresent {
+public:
+    explicit CNoPresent(bool bActive = true) : m_pSaved(pVisMain) {
+        if (bActive) pVisMain = nullptr;
+    }
+    ~CNoPresent() { pVisMain = m_pSaved; }
+    CNoPresent(const CNoPresent&) = delete;
+    CNoPresent& operator=(const CNoPresent&) = delete;
+
+private:
+    vxVisual* m_pSaved;
 };
 
 void StartBusiestLevel() {
@@ -190,18 +227,19 @@ void BM_MemcpyViewAndBack(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyViewAndBack);
 
-// One tick of the world with its drawing and the flip, on the busiest level. The hero
-// walks to and fro and keeps shooting, so the view scrolls and bullets fly; god mode
-// keeps a hazard from restarting the level in the middle of the run.
-void BM_WorldUpdate(benchmark::State& state) {
+// Ticks of the world on the busiest level. The hero walks to and fro and keeps shooting,
+// so the view scrolls and bullets fly; god mode keeps a hazard from restarting the level
+// in the middle of the run.
+void RunBusiestLevel(benchmark::State& state, bool bPresent) {
     if (!Ready(state)) return;
     StartBusiestLevel();
     const bool bGodMode = g_bGodMode;
     g_bGodMode = true;
     int nTick = 0;
-    CRatio ratio(state);
+    CRatio ratio(state, bPresent);
     {
         CQuietStdout quiet;
+        CNoPresent noPresent(!bPresent);
         ratio.Start();
         for (auto _ : state) {
             const bool bRight = (nTick / 40) % 2 == 0;
@@ -222,7 +260,60 @@ void BM_WorldUpdate(benchmark::State& state) {
     DeleteAllBullets();
     PerGameCleanup();
 }
+
+// The world update with its drawing, the frame left unpresented.
+void BM_WorldUpdate(benchmark::State& state) { RunBusiestLevel(state, false); }
 BENCHMARK(BM_WorldUpdate)->Unit(benchmark::kMicrosecond);
+
+// The floor of presenting: SDL_Flip of the window and nothing else.
+void BM_PresentOnly(benchmark::State& state) {
+    if (!Ready(state)) return;
+    CRatio ratio(state, true);
+    ratio.Start();
+    for (auto _ : state) SDL_Flip(pVisMain->pSurface);
+    ratio.Stop();
+    state.SetLabel(std::to_string(pVisMain->width) + "x" + std::to_string(pVisMain->height) + " window");
+}
+BENCHMARK(BM_PresentOnly)->Unit(benchmark::kMicrosecond);
+
+// One whole tick: update, drawing, the copy to the window and the flip.
+void BM_WholeTick(benchmark::State& state) { RunBusiestLevel(state, true); }
+BENCHMARK(BM_WholeTick)->Unit(benchmark::kMicrosecond);
+
+// The update against the number of crawlers: each one tests the cells ahead of it for
+// walls, solid things included, so the cost must grow with their number, not its square.
+void BM_Crawlers(benchmark::State& state) {
+    if (!Ready(state)) return;
+    StartBusiestLevel();
+    const int nCrawlers = (int)state.range(0);
+    for (int i = 0; i < nCrawlers; ++i) {
+        CThing* pCrawler = g_ThingFactory.Allocate(TYPE_CRAWLERMONSTER);
+        if (!pCrawler) {
+            state.SkipWithError("there is no crawler class");
+            return;
+        }
+        pCrawler->SetType(TYPE_CRAWLERMONSTER);
+        pCrawler->SetPosition(1 + i % (LEVEL_WIDTH - 2), 1 + (i / (LEVEL_WIDTH - 2)) % (LEVEL_HEIGHT - 2));
+        AddThing(pCrawler);
+    }
+    const bool bGodMode = g_bGodMode;
+    g_bGodMode = true;
+    CRatio ratio(state);
+    {
+        CQuietStdout quiet;
+        CNoPresent noPresent;
+        ratio.Start();
+        for (auto _ : state) GameHeartBeat();
+        ratio.Stop();
+    }
+    g_bGodMode = bGodMode;
+    state.counters["crawlers"] = (double)nCrawlers;
+    state.counters["things_now"] = (double)g_apThings.size();
+    DeleteAllThings();
+    DeleteAllBullets();
+    PerGameCleanup();
+}
+BENCHMARK(BM_Crawlers)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 // Loading the busiest level and spawning its things.
 void BM_LevelLoadAndSpawn(benchmark::State& state) {

@@ -71,6 +71,15 @@ TEST_P(VisualTest, OpenedVisualsDescribeTheirSurface) {
     EXPECT_EQ(v.mem->pSurface->format->BitsPerPixel, v.window->pSurface->format->BitsPerPixel);
 }
 
+// SDL keeps the blending flags through SDL_DisplayFormat; a visual that carries one turns
+// every visual-to-visual copy into a per-pixel blend, ten times slower than a copy.
+TEST_P(VisualTest, VisualsCopyPlainlyWithoutBlendingFlags) {
+    for (vxVisual* vis : {v.window, v.mem}) {
+        EXPECT_EQ(vis->pSurface->flags & SDL_SRCALPHA, 0u);
+        EXPECT_EQ(vis->pSurface->flags & SDL_SRCCOLORKEY, 0u);
+    }
+}
+
 TEST(VisualOpen, RefusesUnknownKindsAndEmptySizes) {
     brektest::InitHeadlessVideo();
     vxVisual* window = vxgOpenVisual(nullptr, 32, 32, 32, false);

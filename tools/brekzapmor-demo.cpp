@@ -9,6 +9,7 @@
 //
 // Exit status: 0; 1 when a replay does not end as the demo did; 2 for a wrong command
 // line or a damaged demo; -1 when the game could not start.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "demo.h"
+#include "graph.h"
 #include "main.h"
 
 namespace {
@@ -62,6 +64,18 @@ std::string FramePrefix(const std::string& sFile) {
     const size_t nDot = s.find_last_of('.');
     if (nDot != std::string::npos && nDot > 0) s = s.substr(0, nDot);
     return s.empty() ? "frame" : s;
+}
+
+// Presents a second SDL_Flip alone reaches on this window: the rate no game loop that
+// shows every tick can beat, measured in the same run as the timed demo.
+double PresentsPerSecond() {
+    if (!pVisMain || !pVisMain->pSurface) return 0.0;
+    typedef std::chrono::steady_clock Clock;
+    const int nFlips = 2000;
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < nFlips; ++i) SDL_Flip(pVisMain->pSurface);
+    const double fSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return fSeconds > 0.0 ? nFlips / fSeconds : 0.0;
 }
 
 }  // namespace
@@ -133,6 +147,7 @@ int main(int argc, char** argv) {
     SDemoResult result;
     std::string sError;
     const bool bRan = DemoRunGame(demo, options, result, sError);
+    const double fPresents = bRan && options.eMode == DEMO_TIME ? PresentsPerSecond() : 0.0;
     BrekCleanup();
     if (!bRan) {
         fprintf(stderr, "%s: %s\n", szFile, sError.c_str());
@@ -153,8 +168,10 @@ int main(int argc, char** argv) {
             const SDemoFigures f = DemoFigures(result.afUpdateMs);
             printf("ticks %d\n", result.nTicks);
             printf("wall seconds %.3f\n", result.fWallSeconds);
-            printf("ticks per second %.1f\n",
-                   result.fWallSeconds > 0.0 ? result.nTicks / result.fWallSeconds : 0.0);
+            const double fTicks = result.fWallSeconds > 0.0 ? result.nTicks / result.fWallSeconds : 0.0;
+            printf("ticks per second %.1f\n", fTicks);
+            printf("present-only floor per second %.1f\n", fPresents);
+            printf("ticks per second / floor %.1f %%\n", fPresents > 0.0 ? 100.0 * fTicks / fPresents : 0.0);
             printf("update ms mean %.4f median %.4f max %.4f\n", f.fMeanMs, f.fMedianMs, f.fMaxMs);
         }
         if (result.nLateEvents > 0)

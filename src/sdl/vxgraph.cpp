@@ -134,6 +134,13 @@ vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool
         if (!tmp) return nullptr;
         surface = SDL_DisplayFormat(tmp);
         SDL_FreeSurface(tmp);
+        // The alpha mask above makes SDL keep SDL_SRCALPHA on the converted surface, and
+        // every copy between visuals would then take the per-pixel blending path, ten
+        // times slower than a plain copy. Our visuals are always opaque.
+        if (surface) {
+            SDL_SetAlpha(surface, 0, SDL_ALPHA_OPAQUE);
+            SDL_SetColorKey(surface, 0, 0);
+        }
     } else {
         return nullptr;
     }
