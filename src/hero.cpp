@@ -34,10 +34,7 @@ bool check_solid(int cx, int cy, bool bThings) {
     }
     if (!bThings) return false;
     const int px = cx * 16, py = cy * 16;
-    for (CThing* pThing : g_apThings) {
-        if (pThing->IsSolid() && pThing->OverlapsSolidArea(px, py, px + 15, py + 15)) return true;
-    }
-    return false;
+    return SolidThingOverlaps(px, py, px + 15, py + 15);
 }
 
 static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }

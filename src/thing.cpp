@@ -1,6 +1,9 @@
 // Thing model, factory and spawning.
 #include "thing.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "block.h"
 #include "graph.h"
 #include "hero.h"
@@ -21,7 +24,7 @@ CThing::CThing()
       m_nOffsetX(0), m_nOffsetY(0), m_nWidth(1), m_nHeight(1), m_ActionBounds{-1, -1, -1, -1},
       m_eLayer(LAYER_0), m_VisibleBounds{0, 0, 15, 15}, m_nType(-1), m_bShootable(false) {}
 
-CThing::~CThing() {}
+CThing::~CThing() { UnindexSolid(this); }
 
 int CThing::Tick() { return 0; }
 void CThing::Draw() {}
@@ -74,11 +77,13 @@ void CThing::SetLocation(int nx, int ny, int nOffsetX, int nOffsetY, int nWidth,
     m_nOffsetY = nOffsetY;
     m_nWidth = nWidth;
     m_nHeight = nHeight;
+    ReindexSolid(this);
 }
 
 void CThing::SetPosition(int nx, int ny) {
     m_x = nx;
     m_y = ny;
+    ReindexSolid(this);
 }
 
 void CThing::SetSprite(int nSpriteSet, int nSprite) {
@@ -87,7 +92,10 @@ void CThing::SetSprite(int nSpriteSet, int nSprite) {
 }
 
 void CThing::SetActionBounds(int x1, int y1, int x2, int y2) { m_ActionBounds = {x1, y1, x2, y2}; }
-void CThing::SetSolidBounds(int x1, int y1, int x2, int y2) { m_SolidBounds = {x1, y1, x2, y2}; }
+void CThing::SetSolidBounds(int x1, int y1, int x2, int y2) {
+    m_SolidBounds = {x1, y1, x2, y2};
+    ReindexSolid(this);
+}
 void CThing::SetShootBounds(int x1, int y1, int x2, int y2) { m_ShootBounds = {x1, y1, x2, y2}; }
 void CThing::SetVisibleBounds(int x1, int y1, int x2, int y2) {
     m_VisibleBounds = {x1, y1, x2, y2};
@@ -170,11 +178,94 @@ const CThingFactory::SDescriptor* CThingFactory::Descriptor(int nIndex) const {
     return &(*m_pDescriptors)[nIndex];
 }
 
+// ---- Solid things by cell -------------------------------------------------------------
+// Crawlers and robots ask check_solid about the cells ahead of them every tick; walking
+// the whole list for each question made a tick cost the square of the things. Every
+// thing in the list that has a solid box, or is solid, is kept under the cells its box
+// covers, and is moved there again whenever its position or box is set.
+
+namespace {
+
+struct SCellSpan {
+    int cx1, cy1, cx2, cy2;
+};
+
+std::unordered_map<int, std::vector<CThing*>> s_mSolidCells;
+std::unordered_map<const CThing*, SCellSpan> s_mSolidSpans;
+
+int CellOf(int nPixel) { return nPixel >= 0 ? nPixel / 16 : -((15 - nPixel) / 16); }
+
+// The cells of the level that a box in level pixels touches; false when none.
+bool CellSpan(int x1, int y1, int x2, int y2, SCellSpan& span) {
+    if (x2 < x1 || y2 < y1) return false;
+    span.cx1 = std::max(CellOf(x1), 0);
+    span.cy1 = std::max(CellOf(y1), 0);
+    span.cx2 = std::min(CellOf(x2), LEVEL_WIDTH - 1);
+    span.cy2 = std::min(CellOf(y2), LEVEL_HEIGHT - 1);
+    return span.cx1 <= span.cx2 && span.cy1 <= span.cy2;
+}
+
+int CellKey(int cx, int cy) { return cy * LEVEL_WIDTH + cx; }
+
+void IndexSolid(CThing* pThing) {
+    if (!pThing->IsSolid() && pThing->m_SolidBounds.IsNone()) return;
+    const SBounds& b = pThing->m_SolidBounds;
+    SCellSpan span;
+    if (!CellSpan(pThing->m_x * 16 + b.x1, pThing->m_y * 16 + b.y1, pThing->m_x * 16 + b.x2,
+                  pThing->m_y * 16 + b.y2, span))
+        return;
+    s_mSolidSpans[pThing] = span;
+    for (int cy = span.cy1; cy <= span.cy2; cy++)
+        for (int cx = span.cx1; cx <= span.cx2; cx++) s_mSolidCells[CellKey(cx, cy)].push_back(pThing);
+}
+
+}  // namespace
+
+void UnindexSolid(const CThing* pThing) {
+    const auto it = s_mSolidSpans.find(pThing);
+    if (it == s_mSolidSpans.end()) return;
+    const SCellSpan span = it->second;
+    s_mSolidSpans.erase(it);
+    for (int cy = span.cy1; cy <= span.cy2; cy++) {
+        for (int cx = span.cx1; cx <= span.cx2; cx++) {
+            const auto cell = s_mSolidCells.find(CellKey(cx, cy));
+            if (cell == s_mSolidCells.end()) continue;
+            std::vector<CThing*>& ap = cell->second;
+            ap.erase(std::remove(ap.begin(), ap.end(), pThing), ap.end());
+            if (ap.empty()) s_mSolidCells.erase(cell);
+        }
+    }
+}
+
+void ReindexSolid(CThing* pThing) {
+    // Only things in the list are kept; one being made is indexed when it is added.
+    if (!pThing->m_bListed) return;
+    UnindexSolid(pThing);
+    IndexSolid(pThing);
+}
+
+bool SolidThingOverlaps(int x1, int y1, int x2, int y2) {
+    if (s_mSolidCells.empty()) return false;
+    SCellSpan span;
+    if (!CellSpan(x1, y1, x2, y2, span)) return false;
+    for (int cy = span.cy1; cy <= span.cy2; cy++) {
+        for (int cx = span.cx1; cx <= span.cx2; cx++) {
+            const auto cell = s_mSolidCells.find(CellKey(cx, cy));
+            if (cell == s_mSolidCells.end()) continue;
+            for (const CThing* pThing : cell->second)
+                if (pThing->IsSolid() && pThing->OverlapsSolidArea(x1, y1, x2, y2)) return true;
+        }
+    }
+    return false;
+}
+
 // ---- The thing list -----------------------------------------------------------------
 
 void AddThing(CThing* pThing) {
     if (!pThing) return;
     g_apThings.push_back(pThing);
+    pThing->m_bListed = true;
+    IndexSolid(pThing);
     pThing->OnAdded();
 }
 
@@ -182,7 +273,12 @@ void DeleteAllThings() {
     // Detach the list first, so a destructor that looks at g_apThings sees it empty.
     std::vector<CThing*> apOld;
     apOld.swap(g_apThings);
-    for (CThing* pThing : apOld) delete pThing;
+    s_mSolidCells.clear();
+    s_mSolidSpans.clear();
+    for (CThing* pThing : apOld) {
+        pThing->m_bListed = false;
+        delete pThing;
+    }
     g_uThingGeneration++;
 }
 
@@ -196,6 +292,8 @@ CThing* DetachThingAt(int nIndex) {
     if (nIndex < 0 || nIndex >= (int)g_apThings.size()) return nullptr;
     CThing* pThing = g_apThings[nIndex];
     g_apThings.erase(g_apThings.begin() + nIndex);
+    pThing->m_bListed = false;
+    UnindexSolid(pThing);
     return pThing;
 }
 

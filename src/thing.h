@@ -131,6 +131,16 @@ public:
     SBounds m_VisibleBounds;
     int m_nType;
     bool m_bShootable;
+
+private:
+    // In g_apThings. Its solid box is then kept in the grid that check_solid reads, so a
+    // listed thing's position and solid box change through SetPosition, SetLocation and
+    // SetSolidBounds; whether it is solid at all is read at every test.
+    bool m_bListed = false;
+    friend void AddThing(CThing*);
+    friend void DeleteAllThings();
+    friend CThing* DetachThingAt(int);
+    friend void ReindexSolid(CThing*);
 };
 
 // The registry of thing classes by type id.
@@ -179,6 +189,10 @@ extern std::vector<CThing*> g_apThings;
 extern unsigned int g_uThingGeneration;
 
 void AddThing(CThing* pThing);                   // null ignored; calls OnAdded
+// A solid thing's solid box overlaps the closed box [x1,x2] x [y1,y2] of level pixels.
+bool SolidThingOverlaps(int x1, int y1, int x2, int y2);
+void ReindexSolid(CThing* pThing);               // after its position or solid box changed
+void UnindexSolid(const CThing* pThing);
 void DeleteAllThings();                          // deletes every thing, empties the list
 int FindThing(const CThing* pThing);             // index in g_apThings, or -1
 void DeleteThingAt(int nIndex);                  // deletes and takes out

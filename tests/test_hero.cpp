@@ -76,6 +76,51 @@ TEST_F(Hero, SolidThingsCountOnlyWhenAsked) {
     EXPECT_FALSE(check_solid(60, 60, true));
 }
 
+// Walls made by things are looked up by cell; the answer must stay the one a walk over
+// the whole list gives, whatever happens to the things after they were added.
+TEST_F(Hero, SolidThingsStayFoundAsTheyMoveChangeAndLeave) {
+    g_pCurMission = nullptr;  // only the things (and the ring) are walls
+    auto walkedAnswer = [](int cx, int cy) {
+        for (const CThing* p : g_apThings)
+            if (p->IsSolid() && p->OverlapsSolidArea(cx * 16, cy * 16, cx * 16 + 15, cy * 16 + 15)) return true;
+        return false;
+    };
+    srand(7);
+    int nMismatches = 0, nWalls = 0;
+    for (int nStep = 0; nStep < 600; nStep++) {
+        const int nOp = rand() % 8;
+        CThing* pAny = g_apThings.empty() ? nullptr : g_apThings[rand() % g_apThings.size()];
+        if (nOp <= 2 || !pAny) {
+            // Boxes off the cell grid, spanning several cells, reaching above and left.
+            const int x1 = rand() % 48 - 20, y1 = rand() % 48 - 40;
+            CSolidThing* p = new CSolidThing(2 + rand() % 14, 2 + rand() % 14,
+                                             SBounds{x1, y1, x1 + rand() % 40, y1 + rand() % 40});
+            p->m_bSolid = rand() % 4 != 0;
+            AddThing(p);
+        } else if (nOp == 3) {
+            pAny->SetPosition(2 + rand() % 14, 2 + rand() % 14);
+        } else if (nOp == 4) {
+            const int y1 = -16 * (rand() % 4);
+            pAny->SetSolidBounds(0, y1, 15, 15);  // a lift growing and shrinking
+        } else if (nOp == 5) {
+            pAny->m_bSolid = !pAny->m_bSolid;     // a door opening
+        } else if (nOp == 6) {
+            DeleteThingAt(FindThing(pAny));
+        } else if (rand() % 20 == 0) {
+            DeleteAllThings();
+        }
+        for (int cy = 1; cy < 19; cy++)
+            for (int cx = 1; cx < 19; cx++) {
+                const bool bWant = walkedAnswer(cx, cy);
+                nWalls += bWant;
+                if (check_solid(cx, cy, true) != bWant && ++nMismatches <= 5)
+                    ADD_FAILURE() << "cell " << cx << "," << cy << " after step " << nStep;
+            }
+    }
+    EXPECT_EQ(nMismatches, 0);
+    EXPECT_GT(nWalls, 1000) << "the steps should have built walls to look up";
+}
+
 struct SStepCase {
     const char* szName;
     int nX, nSmall, nDir;     // start
