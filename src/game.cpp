@@ -637,6 +637,12 @@ void RedrawStatusScreen() {
     GraphFlip();
 }
 
+// At least a millisecond, so a pass that is already due still gives the processor up.
+unsigned int WaitMs(float fSeconds) {
+    const float fMs = fSeconds * 1000.0f;
+    return fMs < 1.0f ? 1u : (unsigned int)(fMs + 0.999f);
+}
+
 void GameLoop() {
     static char szFrameRate[1024] = "";
     static bool bHDownBefore = false;
@@ -659,7 +665,8 @@ void GameLoop() {
         bool bMenu = false;
 
         while (fNow < fNext || bForced) {
-            vxTimeDelay(1);
+            // Until the tick is due or a key comes, not a millisecond at a time.
+            vxTimeWaitForInput(WaitMs(fNext - fNow));
             vxiPollBegin();
             SDL_Event event;
             while (vxiPollEvents(event)) {

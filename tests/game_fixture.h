@@ -272,15 +272,17 @@ protected:
 
     // Plays the real game loop on the virtual clock for nTicks world updates (then the
     // loop is asked to stop), pushing the scripted keys. onTick runs after every update.
+    // With bOwnClock the test has installed a clock starting at 1000 ms that calls
+    // SleepHook itself.
     int Play(int nTicks, std::vector<SScripted> script = {},
-             std::function<void(int)> onTick = nullptr) {
+             std::function<void(int)> onTick = nullptr, bool bOwnClock = false) {
         if (!m_pMission) LoadMission();
         m_ticks.clear();
         m_script = std::move(script);
         m_onTick = std::move(onTick);
         m_nStopAfter = nTicks;
         m_nLastTickMs = 1000;
-        vxTimeUseVirtualClock(1000);
+        if (!bOwnClock) vxTimeUseVirtualClock(1000);
         vxTimeSetSleepHook(&GameTest::SleepHook);
         GameSetTickObserver(&GameTest::TickObserver);
         const int nScore = game_startup();

@@ -469,6 +469,49 @@ TEST_F(GameTest, TicksComeEighteenTimesASecond) {
     EXPECT_TRUE(IsGlyph(point, '.'));
 }
 
+// A clock whose wait ends at the time asked or as soon as input is queued, the way the
+// game's own clock waits, moving virtual time on by what it waited.
+unsigned int g_uWaitingNow = 0;
+int g_nWaits = 0;
+unsigned int WaitingTicks() { return g_uWaitingNow; }
+void WaitingDelay(unsigned int ms) { g_uWaitingNow += ms; }
+void (*g_pfnWaitingHook)(unsigned int) = nullptr;
+void WaitingWait(unsigned int ms) {
+    ++g_nWaits;
+    for (unsigned int i = 0; i < ms; ++i) {
+        ++g_uWaitingNow;
+        g_pfnWaitingHook(g_uWaitingNow);
+        SDL_Event event;
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) return;
+    }
+}
+
+TEST_F(GameTest, WaitingForInputKeepsTheTicksAndTheTapsOfMillisecondPolls) {
+    // Right tapped within one tick, then held; a jump tapped between two ticks.
+    const std::vector<SScripted> script = {{5, 10, SDLK_RIGHT, true}, {5, 30, SDLK_RIGHT, false},
+                                           {12, 3, SDLK_RIGHT, true}, {20, 7, SDLK_RCTRL, true},
+                                           {20, 9, SDLK_RCTRL, false}, {30, 1, SDLK_RIGHT, false}};
+    Play(40, script);
+    const std::vector<STick> polled = m_ticks;
+
+    g_uWaitingNow = 1000;
+    g_nWaits = 0;
+    g_pfnWaitingHook = &GameTest::SleepHook;
+    vxTimeSetClock(WaitingTicks, WaitingDelay, WaitingWait);
+    Play(40, script, nullptr, true);
+    ASSERT_EQ(polled.size(), m_ticks.size());
+    for (size_t i = 0; i < polled.size(); ++i) {
+        EXPECT_EQ(polled[i].nMs, m_ticks[i].nMs) << "update " << i + 1 << " at the same time";
+        EXPECT_EQ(polled[i].PixelX(), m_ticks[i].PixelX()) << "update " << i + 1;
+        EXPECT_EQ(polled[i].y, m_ticks[i].y) << "update " << i + 1;
+    }
+    EXPECT_NE(After(5).PixelX(), After(6).PixelX()) << "the tap moved the hero";
+    // One wait per tick, and one more for each key: not one per millisecond.
+    EXPECT_GE(g_nWaits, 40);
+    EXPECT_LE(g_nWaits, 40 + 2 * (int)script.size());
+}
+
 TEST_F(GameTest, SlowUpdatesSlowTheGameWithoutSkippingTicks) {
     SLevelFile lvl = StandardLevel();
     lvl.Fg(5, 20, 0, S0_THING_C);

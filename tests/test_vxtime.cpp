@@ -140,4 +140,52 @@ TEST_F(VirtualClock, CustomClockAndRestoringSdl)
     SDL_Quit();
 }
 
+TEST_F(VirtualClock, WaitingForInputStepsOneMillisecond)
+{
+    // Demos count polls per tick; a virtual clock must keep their cadence.
+    vxTimeUseVirtualClock(100);
+    vxTimeSetSleepHook(RecordHook);
+    vxTimeWaitForInput(40);
+    vxTimeWaitForInput(0);
+    EXPECT_EQ(102u, vxTimeGetTicks());
+    EXPECT_EQ((std::vector<unsigned int>{101, 102}), g_anHookTimes);
+}
+
+class SdlWait : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+        ASSERT_NE(nullptr, SDL_SetVideoMode(32, 32, 32, SDL_SWSURFACE)) << SDL_GetError();
+        vxTimeSetClock(nullptr, nullptr);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    static double WaitedMs(unsigned int ms)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        vxTimeWaitForInput(ms);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+TEST_F(SdlWait, LastsItsTimeWithoutInputAndEndsWhenInputIsQueued)
+{
+    const double fIdle = WaitedMs(30);
+    EXPECT_GE(fIdle, 29.0);
+    EXPECT_LT(fIdle, 250.0) << "a busy machine may be late, but not by a tick";
+
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    ASSERT_EQ(0, SDL_PushEvent(&event));
+    EXPECT_LT(WaitedMs(2000), 500.0);
+    // The wait only looks: the input is still there for the poll.
+    SDL_Event got;
+    ASSERT_EQ(1, SDL_PollEvent(&got));
+    EXPECT_EQ(SDL_USEREVENT, got.type);
+}
+
 }  // namespace

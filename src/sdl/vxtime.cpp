@@ -15,8 +15,29 @@ void SdlDelay(unsigned int ms)
     SDL_Delay(ms);
 }
 
+// SDL 1.2 cannot wait for an event with a time limit, so the wait sleeps in slices this
+// long and looks at the queue between them: a key is seen at most this late.
+const unsigned int kWaitSliceMs = 4;
+
+void SdlWaitForInput(unsigned int ms)
+{
+    const Uint32 uStart = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+            return;
+        const Uint32 uWaited = SDL_GetTicks() - uStart;
+        if (uWaited >= ms)
+            return;
+        const Uint32 uLeft = ms - uWaited;
+        SDL_Delay(uLeft < kWaitSliceMs ? uLeft : kWaitSliceMs);
+    }
+}
+
 vxTimeTicksFn s_pfnTicks = SdlTicks;
 vxTimeDelayFn s_pfnDelay = SdlDelay;
+vxTimeWaitFn s_pfnWait = SdlWaitForInput;
 vxTimeSleepHookFn s_pfnSleepHook = nullptr;
 unsigned int s_nVirtualNow = 0;
 
@@ -57,10 +78,20 @@ void vxTimeDelay(unsigned int ms)
     s_pfnDelay(ms);
 }
 
-void vxTimeSetClock(vxTimeTicksFn ticks, vxTimeDelayFn delay)
+void vxTimeWaitForInput(unsigned int ms)
 {
+    if (s_pfnWait)
+        s_pfnWait(ms);
+    else
+        s_pfnDelay(1);
+}
+
+void vxTimeSetClock(vxTimeTicksFn ticks, vxTimeDelayFn delay, vxTimeWaitFn wait)
+{
+    const bool bSdl = !ticks && !delay;
     s_pfnTicks = ticks ? ticks : SdlTicks;
     s_pfnDelay = delay ? delay : SdlDelay;
+    s_pfnWait = wait ? wait : (bSdl ? SdlWaitForInput : nullptr);
 }
 
 void vxTimeUseVirtualClock(unsigned int startMs)

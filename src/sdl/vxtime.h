@@ -8,11 +8,17 @@ void vxTimeDone();
 float vxTimeGetTime();              // seconds since start, millisecond resolution
 unsigned int vxTimeGetTicks();      // milliseconds since start
 void vxTimeDelay(unsigned int ms);  // sleep
+// Sleeps until input is waiting or `ms` have passed, whichever comes first, so a loop
+// that polls once per wait neither spins nor misses a key by more than a few
+// milliseconds. On a clock without a wait of its own this sleeps 1 ms: demos count
+// the polls of every tick, and that keeps their input where it was recorded.
+void vxTimeWaitForInput(unsigned int ms);
 
-// The clock seam: nullptr restores SDL_GetTicks / SDL_Delay.
+// The clock seam: nullptr restores SDL_GetTicks / SDL_Delay and SDL's input wait.
 typedef unsigned int (*vxTimeTicksFn)();
 typedef void (*vxTimeDelayFn)(unsigned int ms);
-void vxTimeSetClock(vxTimeTicksFn ticks, vxTimeDelayFn delay);
+typedef void (*vxTimeWaitFn)(unsigned int ms);
+void vxTimeSetClock(vxTimeTicksFn ticks, vxTimeDelayFn delay, vxTimeWaitFn wait = nullptr);
 
 // A virtual clock that advances only when slept on (or by hand): vxTimeUseVirtualClock
 // installs it starting at `startMs`; vxTimeAdvance moves it on.
