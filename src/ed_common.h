@@ -3,6 +3,8 @@
 #ifndef ED_COMMON_H
 #define ED_COMMON_H
 
+#include <cstddef>
+
 #include "vxgraph.h"
 
 class vxImage;
@@ -76,6 +78,10 @@ void ED_AskToLeave();
 // The answer given by the keys pressed at the latest poll; clears the prompt unless
 // it is LEAVE_WAIT.
 ELeaveAnswer ED_LeaveAnswer();
+
+// ---- Files the editors write besides the game's own ----------------------------------
+// Writes through a temporary file beside it, so a failed write leaves the old file whole.
+bool ED_WriteWholeFile(const char* path, const void* data, size_t size);
 
 // ---- Modifier keys, from the key table or the modifier state ---------------------
 bool ED_CtrlDown();

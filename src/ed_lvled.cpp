@@ -47,6 +47,16 @@ int s_nOpenDepth = 0;       // steps may nest (a fill during a stroke joins the 
 bool s_bNewLevel = false;
 switch_e s_eLeaveTo = SWITCH_NONE;   // the prompt to leave over unsaved edits is up
 
+// The rectangle Shift + drag marked on the detail view, in level blocks.
+struct SSelection {
+    bool bActive = false;
+    int nAnchorX = 0, nAnchorY = 0, nEndX = 0, nEndY = 0;
+    int Left() const { return nAnchorX < nEndX ? nAnchorX : nEndX; }
+    int Top() const { return nAnchorY < nEndY ? nAnchorY : nEndY; }
+    int Width() const { return (nAnchorX > nEndX ? nAnchorX - nEndX : nEndX - nAnchorX) + 1; }
+    int Height() const { return (nAnchorY > nEndY ? nAnchorY - nEndY : nEndY - nAnchorY) + 1; }
+} s_selection;
+
 const char* const kInstructions[] = {
     "- Instructions: ----------",
     "1-9     Place macros 1-9",
@@ -69,6 +79,12 @@ const char* const kInstructions[] = {
 const char* const kMoreTools[] = {
     "- More: -------------------------",
     "^Z ^Y   Undo, redo (also ^Shift+Z)",
+    "Shft+Drg Select; Shft+RClk drop",
+    "^C ^X   Copy, cut selection",
+    "^V      Paste at the pointer",
+    "BkSpc   Clear selection",
+    "^A      Selection as new macro",
+    "PgUp/Dn Macro page",
 };
 
 inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -105,6 +121,7 @@ void LoadEditLevel() {
     s_aRedo.clear();
     s_open.clear();
     s_nOpenDepth = 0;
+    s_selection.bActive = false;
     const char* szFile = EditLevelFile();
     if (!szFile || !szFile[0]) {
         // An empty name would open the data directory itself.
@@ -227,6 +244,8 @@ void ShowLevelName() {
     ED_DrawString(278, 266, szName);
 }
 
+void DrawSelection();
+
 void RedrawView() {
     ED_ClearScreen();
     ShowInstructions();
@@ -239,6 +258,7 @@ void RedrawView() {
     ED_DrawSprite(24, 308, sprite1a, sprite1b);
     DBC_DrawBoxContents();
     DrawMinimap();
+    DrawSelection();
     ShowLevelName();
     ShowMacros();
     ED_DrawStatus(LVLED_STATUS_X, LVLED_STATUS_Y);
@@ -292,22 +312,71 @@ void PaintLine(int x0, int y0, int x1, int y1, int set, int sprite) {
     }
 }
 
+// What a press does until its release, decided when it starts.
+enum EStrokeKind { STROKE_PAINT, STROKE_SELECT, STROKE_IGNORE };
+
+
+// Both layers of a copied rectangle, row by row; kept across levels and visits.
+struct SClipboard {
+    int nWidth = 0, nHeight = 0;
+    std::vector<SLevelBlock> aBlocks;
+} s_clipboard;
+
+EStrokeKind s_eStrokeKind = STROKE_PAINT;
+
+// The detail-view block nearest the pointer, also when it has left the view.
+void NearestDetailBlock(int px, int py, int* bx, int* by) {
+    const int cx = px < LVLED_VIEW_X ? LVLED_VIEW_X : px > LVLED_VIEW_X + LVLED_VIEW_W * 16 - 1 ? LVLED_VIEW_X + LVLED_VIEW_W * 16 - 1 : px;
+    const int cy = py < LVLED_VIEW_Y ? LVLED_VIEW_Y : py > LVLED_VIEW_Y + LVLED_VIEW_H * 16 - 1 ? LVLED_VIEW_Y + LVLED_VIEW_H * 16 - 1 : py;
+    *bx = DetailBlockX(cx);
+    *by = DetailBlockY(cy);
+}
+
+// Shift + left drag on the detail view selects; Shift + right click drops the selection.
+EStrokeKind StartStroke(int px, int py, bool bLeft) {
+    if (ED_ShiftDown() && AreaAt(px, py) == AREA_DETAIL) {
+        if (!bLeft) {
+            s_selection.bActive = false;
+            return STROKE_IGNORE;
+        }
+        s_selection.bActive = true;
+        NearestDetailBlock(px, py, &s_selection.nAnchorX, &s_selection.nAnchorY);
+        s_selection.nEndX = s_selection.nAnchorX;
+        s_selection.nEndY = s_selection.nAnchorY;
+        return STROKE_SELECT;
+    }
+    return STROKE_PAINT;
+}
+
+void EndStroke() {
+    s_stroke.eArea = AREA_NONE;
+    if (s_stroke.bStep) LVLED_EndStep();
+    s_stroke.bStep = false;
+}
+
 void HandleMouse() {
     const int nButtons = vxiMouseButtons();
     const bool bLeft = (nButtons & 1) != 0, bRight = (nButtons & 2) != 0;
     if (!bLeft && !bRight) {
-        s_stroke.eArea = AREA_NONE;
-        if (s_stroke.bStep) LVLED_EndStep();
-        s_stroke.bStep = false;
+        EndStroke();
         return;
     }
-    // From press to release, one undo step.
-    if (!s_stroke.bStep) LVLED_BeginStep();
-    s_stroke.bStep = true;
     const int mx = mouse_x, my = mouse_y;
     // A stroke that starts at this poll starts where the button went down.
-    int nPressX, nPressY;
-    if (s_stroke.eArea == AREA_NONE && vxiMousePressedAt(&nPressX, &nPressY)) {
+    int nPressX = mx, nPressY = my;
+    const bool bPressed = vxiMousePressedAt(&nPressX, &nPressY);
+    if (!s_stroke.bStep) {
+        // From press to release, one undo step.
+        LVLED_BeginStep();
+        s_stroke.bStep = true;
+        s_eStrokeKind = StartStroke(nPressX, nPressY, bLeft);
+    }
+    if (s_eStrokeKind == STROKE_SELECT) NearestDetailBlock(mx, my, &s_selection.nEndX, &s_selection.nEndY);
+    if (s_eStrokeKind != STROKE_PAINT) {
+        if (!(mouse_b & 3)) EndStroke();
+        return;
+    }
+    if (s_stroke.eArea == AREA_NONE && bPressed) {
         s_stroke.eArea = AreaAt(nPressX, nPressY);
         if (s_stroke.eArea != AREA_NONE) BlockAt(s_stroke.eArea, nPressX, nPressY, &s_stroke.nBlockX, &s_stroke.nBlockY);
     }
@@ -324,6 +393,7 @@ void HandleMouse() {
     } else if (eArea == AREA_OVERVIEW && ED_AltDown()) {
         if (bLeft) MoveMinimap(mx / 2 - LVLED_VIEW_W / 2, my / 2 - LVLED_VIEW_H / 2);
         s_stroke.eArea = AREA_NONE;
+        if (!(mouse_b & 3)) EndStroke();
         return;
     } else if (eArea != AREA_NONE) {
         int bx, by;
@@ -335,6 +405,141 @@ void HandleMouse() {
         s_stroke.nBlockY = by;
     }
     s_stroke.eArea = eArea;
+    // Released already (a click within one frame): the next press is a new stroke.
+    if (!(mouse_b & 3)) EndStroke();
+}
+
+// ---- Selection, clipboard and macros from the selection -------------------------------
+
+// The block under the pointer on the overview or the detail view; false elsewhere.
+bool PointerBlock(int* bx, int* by) {
+    const EArea eArea = AreaAt(mouse_x, mouse_y);
+    if (eArea == AREA_NONE) return false;
+    BlockAt(eArea, mouse_x, mouse_y, bx, by);
+    return true;
+}
+
+bool HaveSelection() {
+    if (s_selection.bActive) return true;
+    ED_ShowStatus("No selection: Shift + drag makes one");
+    return false;
+}
+
+void CopySelection() {
+    if (!HaveSelection()) return;
+    s_clipboard.nWidth = s_selection.Width();
+    s_clipboard.nHeight = s_selection.Height();
+    s_clipboard.aBlocks.clear();
+    for (int j = 0; j < s_clipboard.nHeight; ++j)
+        for (int i = 0; i < s_clipboard.nWidth; ++i)
+            s_clipboard.aBlocks.push_back(EditBlock(s_selection.Left() + i, s_selection.Top() + j));
+    char szStatus[48];
+    snprintf(szStatus, sizeof szStatus, "Copied %d x %d", s_clipboard.nWidth, s_clipboard.nHeight);
+    ED_ShowStatus(szStatus);
+}
+
+// Both layers of the selection become empty, as one undo step.
+void ClearSelection() {
+    if (!HaveSelection()) return;
+    LVLED_BeginStep();
+    for (int j = 0; j < s_selection.Height(); ++j)
+        for (int i = 0; i < s_selection.Width(); ++i)
+            for (bool bFore : {true, false}) SetLevel(s_selection.Left() + i, s_selection.Top() + j, 0, 0, bFore);
+    LVLED_EndStep();
+}
+
+// The clipboard's top-left block goes to the block under the pointer, both layers.
+void Paste() {
+    if (s_clipboard.aBlocks.empty()) {
+        ED_ShowStatus("Nothing copied yet (Ctrl+C copies)");
+        return;
+    }
+    int bx, by;
+    if (!PointerBlock(&bx, &by)) return;
+    LVLED_BeginStep();
+    for (int j = 0; j < s_clipboard.nHeight; ++j)
+        for (int i = 0; i < s_clipboard.nWidth; ++i) {
+            const SLevelBlock& b = s_clipboard.aBlocks[j * s_clipboard.nWidth + i];
+            SetLevel(bx + i, by + j, b.fg_set, b.fg_sprite, true);
+            SetLevel(bx + i, by + j, b.bg_set, b.bg_sprite, false);
+        }
+    LVLED_EndStep();
+}
+
+// The selection's blocks of the edited layer, empty ones left out, as a new macro.
+void SaveSelectionAsMacro() {
+    if (!HaveSelection()) return;
+    SMacro macro;
+    const char* szFile = EditLevelFile();
+    std::string sLevel = szFile ? szFile : "";
+    const size_t nDot = sLevel.rfind('.');
+    if (nDot != std::string::npos && nDot > 0) sLevel.erase(nDot);
+    char szName[80];
+    snprintf(szName, sizeof szName, "%.40s %d,%d %dx%d", sLevel.c_str(), s_selection.Left(), s_selection.Top(),
+             s_selection.Width(), s_selection.Height());
+    macro.szName = szName;
+    for (int j = 0; j < s_selection.Height(); ++j)
+        for (int i = 0; i < s_selection.Width(); ++i) {
+            const SLevelBlock b = EditBlock(s_selection.Left() + i, s_selection.Top() + j);
+            const int nSet = bLevelFore ? b.fg_set : b.bg_set, nSprite = bLevelFore ? b.fg_sprite : b.bg_sprite;
+            if (nSet == 0 && nSprite == 0) continue;
+            const int v[4] = {i, j, nSet, nSprite};
+            for (int a = 0; a < 4; ++a) macro.aData[a].push_back(v[a]);
+        }
+    if (macro.NumBlocks() == 0) {
+        ED_ShowStatus("The selection is empty on this layer");
+        return;
+    }
+    if (!AppendMacro(macro)) {
+        SYS_ERROR("LVLED: can't add a macro to data/editor/macros.txt\n");
+        ED_ShowStatus("SAVE FAILED: data/editor/macros.txt");
+        return;
+    }
+    // Show the new macro at once: the page it is on.
+    const int nIndex = (int)g_apMacros.size() - 1;
+    SetMacroPage(nIndex / MACRO_KEYS);
+    char szStatus[64];
+    snprintf(szStatus, sizeof szStatus, "Saved as macro %d, key %d", nIndex + 1, nIndex % MACRO_KEYS + 1);
+    ED_ShowStatus(szStatus);
+}
+
+void HandleSelectionKeys() {
+    if (vxiKeyPressed(VXKEY_PGUP)) SetMacroPage(MacroPage() - 1);
+    if (vxiKeyPressed(VXKEY_PGDN)) SetMacroPage(MacroPage() + 1);
+    if (vxiKeyPressed(VXKEY_BACKSPACE)) ClearSelection();
+    if (!ED_CtrlDown()) return;
+    if (vxiKeyPressed(VXKEY_C)) CopySelection();
+    if (vxiKeyPressed(VXKEY_X) && s_selection.bActive) {
+        CopySelection();
+        ClearSelection();
+    } else if (vxiKeyPressed(VXKEY_X)) {
+        HaveSelection();
+    }
+    if (vxiKeyPressed(VXKEY_V)) Paste();
+    if (vxiKeyPressed(VXKEY_A)) SaveSelectionAsMacro();
+}
+
+// An outline of level blocks, cut to the detail view.
+void DrawViewOutline(int x0, int y0, int w, int h, const vxColor& color) {
+    const int vx0 = x0 > levelview_x ? x0 : levelview_x, vy0 = y0 > levelview_y ? y0 : levelview_y;
+    const int vx1 = x0 + w < levelview_x + LVLED_VIEW_W ? x0 + w : levelview_x + LVLED_VIEW_W;
+    const int vy1 = y0 + h < levelview_y + LVLED_VIEW_H ? y0 + h : levelview_y + LVLED_VIEW_H;
+    if (vx0 >= vx1 || vy0 >= vy1) return;
+    const int px0 = LVLED_VIEW_X + (vx0 - levelview_x) * 16, py0 = LVLED_VIEW_Y + (vy0 - levelview_y) * 16;
+    const int pw = (vx1 - vx0) * 16, ph = (vy1 - vy0) * 16;
+    vxgSetColorFore(pVisMain, color);
+    if (y0 >= levelview_y) vxgDrawHLine(pVisMain, px0, py0, pw);
+    if (y0 + h <= levelview_y + LVLED_VIEW_H) vxgDrawHLine(pVisMain, px0, py0 + ph - 1, pw);
+    if (x0 >= levelview_x) vxgDrawVLine(pVisMain, px0, py0, ph);
+    if (x0 + w <= levelview_x + LVLED_VIEW_W) vxgDrawVLine(pVisMain, px0 + pw - 1, py0, ph);
+}
+
+void DrawSelection() {
+    if (!s_selection.bActive) return;
+    const vxColor yellow(255, 255, 0);
+    DrawViewOutline(s_selection.Left(), s_selection.Top(), s_selection.Width(), s_selection.Height(), yellow);
+    vxgSetColorFore(pVisMain, yellow);
+    vxgDrawRectangle(pVisMain, s_selection.Left() * 2, s_selection.Top() * 2, s_selection.Width() * 2, s_selection.Height() * 2);
 }
 
 void HandleArrows() {
@@ -533,8 +738,9 @@ switch_e HandleFrame() {
         if (!LVLED_Modified()) return SWITCH_SPRED;
         if (vxiKeyPressed(VXKEY_F4)) s_eLeaveTo = SWITCH_SPRED;
     }
-    if (vxiKeyPressed(VXKEY_X)) bLevelFore = !bLevelFore;
+    if (vxiKeyPressed(VXKEY_X) && !ED_CtrlDown()) bLevelFore = !bLevelFore;
     HandleUndoKeys();
+    HandleSelectionKeys();
 
     if (ED_CtrlDown()) {
         if (vxiKeyPressed(VXKEY_M))

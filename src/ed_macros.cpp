@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ed_common.h"
 #include "ed_lvled.h"
@@ -19,6 +20,7 @@ int g_iAssignedMacros[MACRO_KEYS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 namespace {
 
 const char* const kMacroFile = "data/editor/macros.txt";
+int s_nPage = 0;
 
 // One line without its line feed (and without a carriage return before it). False at
 // end of file, also for a last line that has no line feed: such a line is not used.
@@ -77,6 +79,7 @@ bool LoadMacros() {
         g_apMacros.push_back(pMacro);
     }
 
+    s_nPage = 0;
     for (int k = 0; k < MACRO_KEYS; ++k) g_iAssignedMacros[k] = k < (int)g_apMacros.size() ? k : -1;
 
     for (const SMacro* pMacro : g_apMacros) {
@@ -100,6 +103,12 @@ bool DeleteMacros() {
 void ShowMacros() {
     ED_DrawStringClear(270, 320, "Macros:");
     ED_DrawString(270, 320, "Macros:");
+    if (MacroPages() > 1) {
+        char szPage[24];
+        snprintf(szPage, sizeof szPage, "%d/%d", s_nPage + 1, MacroPages());
+        ED_DrawStringClear(334, 320, szPage);
+        ED_DrawString(334, 320, szPage);
+    }
     for (int k = 0; k < MACRO_KEYS; ++k) {
         const int y = (k + 41) * 8;
         char szKey[8];
@@ -133,4 +142,66 @@ void PlaceMacro(int x, int y, int key) {
         if (bx < 0 || bx >= LEVEL_WIDTH || by < 0 || by >= LEVEL_HEIGHT) continue;
         SetLevel((int)bx, (int)by, pMacro->aData[MACRO_SET][i], pMacro->aData[MACRO_SPRITE][i], bFore);
     }
+}
+
+int MacroPages() { return g_apMacros.empty() ? 1 : ((int)g_apMacros.size() + MACRO_KEYS - 1) / MACRO_KEYS; }
+int MacroPage() { return s_nPage; }
+
+void SetMacroPage(int page) {
+    if (page >= MacroPages()) page = MacroPages() - 1;
+    if (page < 0) page = 0;
+    s_nPage = page;
+    for (int k = 0; k < MACRO_KEYS; ++k) {
+        const int nIndex = page * MACRO_KEYS + k;
+        g_iAssignedMacros[k] = nIndex < (int)g_apMacros.size() ? nIndex : -1;
+    }
+}
+
+namespace {
+
+// Where the reader would take a new macro's name line: at the "$" that ends the file, or
+// at its end (after closing a macro left open). A last line without a line feed is
+// never read, so it stays last.
+std::string WithMacroAdded(const std::string& sFile, const std::string& sMacro) {
+    size_t nPos = 0;
+    bool bInMacro = false;
+    while (nPos < sFile.size()) {
+        const size_t nEnd = sFile.find('\n', nPos);
+        if (nEnd == std::string::npos) break;
+        std::string sLine = sFile.substr(nPos, nEnd - nPos);
+        if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+        if (!bInMacro && sLine == "$") return sFile.substr(0, nPos) + sMacro + sFile.substr(nPos);
+        if (!bInMacro)
+            bInMacro = true;
+        else if (sLine == "~")
+            bInMacro = false;
+        nPos = nEnd + 1;
+    }
+    return sFile.substr(0, nPos) + (bInMacro ? "~\n" : "") + sMacro + "$\n" + sFile.substr(nPos);
+}
+
+}  // namespace
+
+bool AppendMacro(const SMacro& macro) {
+    std::string sFile;
+    if (FILE* f = fopen(kMacroFile, "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) sFile.append(buf, n);
+        fclose(f);
+    }
+    std::string sMacro = macro.szName + "\n";
+    for (int i = 0; i < macro.NumBlocks(); ++i) {
+        char szLine[64];
+        snprintf(szLine, sizeof szLine, "%d %d %d %d\n", macro.aData[MACRO_X][i], macro.aData[MACRO_Y][i],
+                 macro.aData[MACRO_SET][i], macro.aData[MACRO_SPRITE][i]);
+        sMacro += szLine;
+    }
+    sMacro += "~\n";
+    const std::string sNew = WithMacroAdded(sFile, sMacro);
+    if (!ED_WriteWholeFile(kMacroFile, sNew.data(), sNew.size())) return false;
+    const int nPage = s_nPage;
+    LoadMacros();
+    SetMacroPage(nPage);
+    return true;
 }

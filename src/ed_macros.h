@@ -31,4 +31,14 @@ void ShowMacros();
 // Stamps the macro bound to key index `key` (0-8) with its origin at block (x, y).
 void PlaceMacro(int x, int y, int key);
 
+// Pages of nine: page p binds keys 1-9 to macros 9p+1 to 9p+9. Loading starts on page 0.
+int MacroPages();
+int MacroPage();
+void SetMacroPage(int page);   // clamped into the pages there are
+
+// Adds a macro to the file, before its end line, so that it reads back as the last
+// macro, and loads the file again. False (with the file untouched) when it can't be
+// written.
+bool AppendMacro(const SMacro& macro);
+
 #endif

@@ -194,8 +194,9 @@ void HandleMouse(bool bCtrl) {
     } else if (Between(mx, 0, 255) && Between(my, SPRED_PALETTE_Y, SPRED_PALETTE_Y + 127)) {
         if (bLeft || bRight) SetSprite(mx / 16 + ((my - SPRED_PALETTE_Y) / 16) * 16);
     }
-    bLastL = bLeft;
-    bLastR = bRight;
+    // The buttons as they are now: a click that was over within the frame is no hold.
+    bLastL = (mouse_b & 1) != 0;
+    bLastR = (mouse_b & 2) != 0;
 }
 
 void NoteSavedAttributes() {

@@ -607,9 +607,15 @@ TEST_F(LevelEditor, ANewEditDropsTheRedoStepsAndTwoHundredStepsCanBeUndone) {
     sprite0b = 6;
     EdScript script;
     static const int nSteps = 210;
-    for (int i = 0; i < nSteps; ++i) script = Join({script, Click(LMB, (i % 128) * 2, 2 + (i / 128) * 2)});
+    // Each click within one frame, to keep the run short.
+    for (int i = 0; i < nSteps; ++i) {
+        const int x = (i % 128) * 2, y = 2 + (i / 128) * 2;
+        script.push_back(SEdStep{{ButtonEvent(LMB, true, x, y), ButtonEvent(LMB, false, x, y)}, nullptr, nullptr});
+    }
     script.push_back(Check([] { EXPECT_EQ(LVLED_UndoSteps(), nSteps); }));
-    for (int i = 0; i < nSteps; ++i) script = Join({script, Undo()});
+    script.push_back(Down(SDLK_LCTRL));
+    for (int i = 0; i < nSteps; ++i) script = Join({script, {Down(SDLK_z), Up(SDLK_z)}});
+    script.push_back(Up(SDLK_LCTRL));
     script = Join({script, {Check([this] { EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES)); })},
                    Redo(), Click(LMB, 100, 150), Redo(),
                    {Check([] {
@@ -639,6 +645,97 @@ TEST_F(LevelEditor, EditThenUndoEverythingThenF1LeavesTheFileByteForByte) {
     script = Join({script, {Check([] { EXPECT_FALSE(LVLED_Modified()); })}, Tap(SDLK_F1)});
     Run(script);
     EXPECT_EQ(FileBytes("l0.lvl"), aOriginal);
+}
+
+// ---- Selections, copy, cut, paste ------------------------------------------------------------
+
+EdScript Select(int bx0, int by0, int bx1, int by1) {
+    return {Down(SDLK_LSHIFT), Press(LMB, ViewX(bx0), ViewY(by0)), MoveTo(ViewX(bx1), ViewY(by1)),
+            Release(LMB, ViewX(bx1), ViewY(by1)), Up(SDLK_LSHIFT)};
+}
+
+// A selection copies both layers; pasting puts them at the pointer, in another level
+// as well, as one undo step; cut and Backspace empty the selection, one step each.
+TEST_F(LevelEditor, SelectionsCopyCutAndPasteBothLayers) {
+    m_file0.Bg(4, 4, 1, 5);
+    m_file0.Fg(4, 5, 5, 7);
+    m_file0.Save("l0.lvl");
+    sprite0a = 1;
+    sprite0b = 6;
+    auto ExpectCopy = [](int x, int y) {
+        EXPECT_EQ(Slot0(x + 1, y + 1).fg_sprite, 9) << "fg (3, 4) to " << x + 1 << "," << y + 1;
+        EXPECT_EQ(Slot0(x + 2, y + 1).bg_sprite, 5);
+        EXPECT_EQ(Slot0(x + 2, y + 2).fg_sprite, 7);
+        EXPECT_EQ(Slot0(x + 2, y + 2).fg_set, 5);
+        EXPECT_EQ(Slot0(x, y).bg_sprite, 0);
+    };
+    Run(Join({Select(4, 5, 2, 3),   // from bottom right to top left: blocks 2-4 x 3-5
+              {Check([] {
+                  EXPECT_EQ(At(LVLED_VIEW_X + 2 * 16, LVLED_VIEW_Y + 3 * 16 + 5).rgb, 0xFFFF00u) << "outline on the view";
+                  EXPECT_EQ(At(4, 6).rgb, 0xFFFF00u) << "outline on the overview";
+                  EXPECT_EQ(LVLED_UndoSteps(), 0) << "selecting paints nothing";
+              })},
+              Chord(SDLK_LCTRL, SDLK_c), {MoveTo(ViewX(10), ViewY(10))}, Chord(SDLK_LCTRL, SDLK_v),
+              {Check([&] {
+                  ExpectCopy(10, 10);
+                  EXPECT_EQ(LVLED_UndoSteps(), 1);
+              })},
+              Chord(SDLK_LCTRL, SDLK_x),
+              {Check([&] {
+                  for (int y = 3; y <= 5; ++y)
+                      for (int x = 2; x <= 4; ++x) EXPECT_TRUE(SameBlock(Slot0(x, y), SLevelBlock{0, 0, 0, 0})) << x << "," << y;
+                  EXPECT_FALSE(bLevelFore) << "Ctrl+X is no layer toggle";
+              })},
+              Chord(SDLK_LCTRL, SDLK_z), Chord(SDLK_LCTRL, SDLK_z),
+              {Check([this] { EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES)); })},
+              Tap(SDLK_BACKSPACE),
+              {Check([] { EXPECT_EQ(Slot0(4, 4).bg_sprite, 0); })},
+              Chord(SDLK_LCTRL, SDLK_z), Chord(SDLK_LCTRL, SDLK_m),
+              {MoveTo(40, 60)}, Chord(SDLK_LCTRL, SDLK_v)}),   // level 1, on the overview
+        [&] {
+            EXPECT_EQ(g_nEditLevel, 1);
+            ExpectCopy(20, 30);
+        });
+}
+
+TEST_F(LevelEditor, CopyCutAndClearWithoutASelectionSaySoAndChangeNothing) {
+    Run(Join({Chord(SDLK_LCTRL, SDLK_c),
+              {Check([] { EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 12), "No.selection"); })},
+              Select(1, 1, 2, 2), {Down(SDLK_LSHIFT), Press(RMB, ViewX(5), ViewY(5)), Release(RMB, ViewX(5), ViewY(5)), Up(SDLK_LSHIFT)},
+              Chord(SDLK_LCTRL, SDLK_x), Tap(SDLK_BACKSPACE)}),
+        [this] {
+            EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 12), "No.selection");
+            EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES)) << "Shift + right click paints nothing";
+        });
+}
+
+// Ctrl+A writes the selection's blocks of the edited layer as a macro the file reads
+// back, shows it in the list at once, and its key places it.
+TEST_F(LevelEditor, TheSelectionSavedAsAMacroIsListedAtOnceAndPlaces) {
+    std::string sMacros;
+    for (int i = 1; i <= 9; ++i) sMacros += "M" + std::to_string(i) + "\n0 0 0 1\n~\n";
+    WriteFile("data/editor/macros.txt", sMacros + "$\n");
+    m_file0.Fg(4, 4, 1, 5);
+    m_file0.Save("l0.lvl");
+    bLevelFore = true;
+    Run(Join({Select(3, 4, 4, 5), Chord(SDLK_LCTRL, SDLK_a),
+              {Check([] {
+                  EXPECT_EQ(TextAt(286, 41 * 8, 14), "l0.3,4.2x2....");
+                  EXPECT_EQ(TextAt(270, 320, 11), "Macros:.2/2");
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 18), "Saved.as.macro.10,");
+              })},
+              {MoveTo(ViewX(20), ViewY(10))}, Tap(SDLK_1), Tap(SDLK_PAGEUP)}),
+        [] {
+            EXPECT_EQ(Slot0(20, 10).fg_sprite, 9);
+            EXPECT_EQ(Slot0(21, 10).fg_sprite, 5);
+            EXPECT_EQ(Slot0(20, 11).fg_sprite, 0);
+            EXPECT_EQ(TextAt(286, 41 * 8, 2), "M1");
+        });
+    ASSERT_TRUE(LoadMacros());
+    ASSERT_EQ(g_apMacros.size(), 10u);
+    EXPECT_EQ(g_apMacros[9]->szName, "l0 3,4 2x2");
+    EXPECT_EQ(g_apMacros[9]->NumBlocks(), 2);
+    EXPECT_EQ(ReadFile("data/editor/macros.txt"), sMacros + "l0 3,4 2x2\n0 0 1 9\n1 0 1 5\n~\n$\n");
 }
 
 // ---- Setting blocks directly ---------------------------------------------------------------

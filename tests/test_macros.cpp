@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "ed_fixture.h"
 
@@ -183,6 +184,56 @@ TEST(ShippedMacros, LoadAndFitALevel) {
 }
 
 // ---- The list ------------------------------------------------------------------------
+
+// A macro added by the editor reads back as the last one, whatever shape the file is in,
+// and leaves every earlier macro as it was read.
+TEST_F(Macros, AnAddedMacroIsReadBackLastAndTheOthersStayAsTheyWere) {
+    struct SCase {
+        const char* szWhat;
+        std::string sFile;
+        std::vector<SWant> aBefore;
+        bool bFileExists;
+    };
+    const SWant a = {"A", {{0, 0, 1, 2}}};
+    const std::vector<SCase> aCases = {
+        {"ends with $", "A\n0 0 1 2\n~\n$\nnotes after the end\n", {a}, true},
+        {"dos line ends", "A\r\n0 0 1 2\r\n~\r\n$\r\n", {a}, true},
+        {"no $", "A\n0 0 1 2\n~\n", {a}, true},
+        {"a macro without ~", "A\n0 0 1 2\n", {a}, true},
+        {"an unterminated last line", "A\n0 0 1 2\n~\nhalf a na", {a}, true},
+        {"empty", "", {}, true},
+        {"no file", "", {}, false},
+    };
+    SMacro added;
+    added.szName = "l0 3,4 2x1";
+    for (const SBlock& b : {SBlock{0, 0, 5, 6}, SBlock{1, 0, 0, 9}})
+        for (int i = 0; i < 4; ++i) added.aData[i].push_back(i == 0 ? b.x : i == 1 ? b.y : i == 2 ? b.nSet : b.nSprite);
+    for (const SCase& c : aCases) {
+        unlink("data/editor/macros.txt");
+        if (c.bFileExists) WriteFile("data/editor/macros.txt", c.sFile);
+        ASSERT_TRUE(AppendMacro(added)) << c.szWhat;
+        std::vector<SWant> aWant = c.aBefore;
+        aWant.push_back({"l0 3,4 2x1", {{0, 0, 5, 6}, {1, 0, 0, 9}}});
+        ExpectMacros(aWant, c.szWhat);
+        if (c.bFileExists && !c.sFile.empty())
+            EXPECT_EQ(ReadFile("data/editor/macros.txt").compare(0, 5, c.sFile, 0, 5), 0) << c.szWhat;
+    }
+}
+
+TEST_F(Macros, PagesOfNineBindTheKeysToLaterMacros) {
+    std::string sFile;
+    for (int i = 1; i <= 12; ++i) sFile += "M" + std::to_string(i) + "\n0 0 0 " + std::to_string(i) + "\n~\n";
+    ASSERT_TRUE(Load(sFile + "$\n"));
+    EXPECT_EQ(MacroPages(), 2);
+    SetMacroPage(1);
+    EXPECT_EQ(g_iAssignedMacros[0], 9);
+    EXPECT_EQ(g_iAssignedMacros[2], 11);
+    EXPECT_EQ(g_iAssignedMacros[3], -1);
+    SetMacroPage(5);
+    EXPECT_EQ(MacroPage(), 1);
+    SetMacroPage(-1);
+    EXPECT_EQ(g_iAssignedMacros[0], 0);
+}
 
 TEST_F(Macros, TheListShowsTheBoundNamesAndNoneForFreeKeys) {
     WriteFile("data/editor/macros.txt", "Stairs\n~\n" + std::string(40, 'L') + "\n~\n$\n");
