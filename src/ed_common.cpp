@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "block.h"
@@ -12,6 +13,7 @@
 #include "graph.h"
 #include "mission.h"
 #include "sys_error.h"
+#include "thing.h"
 #include "vximage.h"
 #include "vxinput.h"
 #include "vxtime.h"
@@ -149,6 +151,42 @@ vxColor ED_GetSpriteColor(int set, int n) {
     CSpriteData* pData = ED_SpriteData(set);
     if (!pData || !ValidSprite(n)) return vxColor(0, 0, 0);
     return pData->m_aAverage[n];
+}
+
+// ---- What the extras mean ----------------------------------------------------------------
+
+namespace {
+
+struct SExtraLabel {
+    int nType, nExtra;
+    const char* szLabel;
+};
+
+// The extras each thing reads when it is made, and the flags every sprite has.
+const SExtraLabel kExtraLabels[] = {
+    {TYPE_TELEPORTER, 0, "pair id"},
+    {TYPE_CONVEYOR, 0, "dir: 0 left, 1 right"},
+    {TYPE_KEY, 0, "door id"},
+    {TYPE_DOOR, 0, "door id"},
+    {TYPE_DOORACTIVATOR, 0, "door id"},
+    {TYPE_BOX, 10, "contents set"},
+    {TYPE_BOX, 11, "contents sprite"},
+};
+
+}  // namespace
+
+const char* ED_ExtraLabel(int type, int i) {
+    if (i == SPRITE_EXTRA_FLAGS) return "flags";
+    for (const SExtraLabel& l : kExtraLabels)
+        if (l.nType == type && l.nExtra == i) return l.szLabel;
+    return nullptr;
+}
+
+const char* ED_TypeName(int type) {
+    if (type < 0 || type >= BLOCK_TYPE_COUNT) return "";
+    const char* szName = block_type_names[type];
+    // Each name starts with its number in two characters and a space.
+    return strlen(szName) > 3 ? szName + 3 : "";
 }
 
 // ---- Drawing --------------------------------------------------------------------------

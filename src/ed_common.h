@@ -51,6 +51,11 @@ int ED_GetSpriteExtra(int set, int n, int i);
 void ED_SetSpriteExtra(int set, int n, int i, int value);
 vxColor ED_GetSpriteColor(int set, int n);
 
+// What extra i means for a sprite of `type`, or null when the game reads nothing there.
+const char* ED_ExtraLabel(int type, int i);
+// The type's name without its number ("Key"), "" for a type without one.
+const char* ED_TypeName(int type);
+
 // ---- Drawing, all on the window ---------------------------------------------------
 void ED_ClearScreen();
 void ED_FlipBuffers();

@@ -8,6 +8,7 @@
 #include <vector>
 #include <new>
 #include <string>
+#include <string>
 #include <unistd.h>
 
 #include "ed_common.h"
@@ -17,6 +18,7 @@
 #include "mission.h"
 #include "sys_error.h"
 #include "sys_log.h"
+#include "thing.h"
 #include "vxinput.h"
 #include "vxtime.h"
 
@@ -85,6 +87,8 @@ const char* const kMoreTools[] = {
     "BkSpc   Clear selection",
     "^A      Selection as new macro",
     "PgUp/Dn Macro page",
+    "^Click  Pick the brush there",
+    "O       Thing overlay",
 };
 
 inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -245,6 +249,8 @@ void ShowLevelName() {
 }
 
 void DrawSelection();
+void DrawOverlay();
+void ShowBlockUnderPointer();
 
 void RedrawView() {
     ED_ClearScreen();
@@ -258,10 +264,12 @@ void RedrawView() {
     ED_DrawSprite(24, 308, sprite1a, sprite1b);
     DBC_DrawBoxContents();
     DrawMinimap();
+    DrawOverlay();
     DrawSelection();
     ShowLevelName();
     ShowMacros();
     ED_DrawStatus(LVLED_STATUS_X, LVLED_STATUS_Y);
+    ShowBlockUnderPointer();
     ED_FlipBuffers();
 }
 
@@ -332,8 +340,26 @@ void NearestDetailBlock(int px, int py, int* bx, int* by) {
     *by = DetailBlockY(cy);
 }
 
-// Shift + left drag on the detail view selects; Shift + right click drops the selection.
+// The sprite of the edited layer at the pointer becomes that button's brush.
+void PickBrush(int px, int py, bool bLeft) {
+    int bx, by;
+    BlockAt(AreaAt(px, py), px, py, &bx, &by);
+    const SLevelBlock b = EditBlock(bx, by);
+    const int nSet = bLevelFore ? b.fg_set : b.bg_set, nSprite = bLevelFore ? b.fg_sprite : b.bg_sprite;
+    (bLeft ? sprite0a : sprite1a) = nSet;
+    (bLeft ? sprite0b : sprite1b) = nSprite;
+    char szStatus[48];
+    snprintf(szStatus, sizeof szStatus, "%s brush: %d:%d", bLeft ? "Left" : "Right", nSet, nSprite);
+    ED_ShowStatus(szStatus);
+}
+
+// Shift + left drag on the detail view selects; Shift + right click drops the selection;
+// Ctrl + click picks the brush.
 EStrokeKind StartStroke(int px, int py, bool bLeft) {
+    if (ED_CtrlDown() && AreaAt(px, py) != AREA_NONE) {
+        PickBrush(px, py, bLeft);
+        return STROKE_IGNORE;
+    }
     if (ED_ShiftDown() && AreaAt(px, py) == AREA_DETAIL) {
         if (!bLeft) {
             s_selection.bActive = false;
@@ -517,6 +543,177 @@ void HandleSelectionKeys() {
     }
     if (vxiKeyPressed(VXKEY_V)) Paste();
     if (vxiKeyPressed(VXKEY_A)) SaveSelectionAsMacro();
+}
+
+// ---- What the blocks are: the read-out under the pointer and the thing overlay ----------
+
+bool s_bOverlay = false;
+
+struct SLayerSprite {
+    int nSet, nSprite;
+};
+SLayerSprite LayerSprite(const SLevelBlock& b, bool bFore) {
+    return bFore ? SLayerSprite{b.fg_set, b.fg_sprite} : SLayerSprite{b.bg_set, b.bg_sprite};
+}
+int LayerType(const SLevelBlock& b, bool bFore) {
+    const SLayerSprite s = LayerSprite(b, bFore);
+    return ED_GetSpriteType(s.nSet, s.nSprite);
+}
+int LayerExtra(const SLevelBlock& b, bool bFore, int i) {
+    const SLayerSprite s = LayerSprite(b, bFore);
+    return ED_GetSpriteExtra(s.nSet, s.nSprite, i);
+}
+
+// Where the teleporter at (x, y) sends the hero: the first other teleporter of its id in
+// the order the level makes them (row by row, foreground before background).
+bool TeleporterTarget(int x, int y, int nId, int* tx, int* ty) {
+    for (int cy = 0; cy < LEVEL_HEIGHT; ++cy)
+        for (int cx = 0; cx < LEVEL_WIDTH; ++cx) {
+            if (cx == x && cy == y) continue;
+            const SLevelBlock b = EditBlock(cx, cy);
+            for (bool bFore : {true, false})
+                if (LayerType(b, bFore) == TYPE_TELEPORTER && LayerExtra(b, bFore, 0) == nId) {
+                    *tx = cx;
+                    *ty = cy;
+                    return true;
+                }
+        }
+    return false;
+}
+
+// What the thing on one layer of block (x, y) is set up to do, or "" for a plain block.
+std::string ThingNote(int x, int y, bool bFore) {
+    const SLevelBlock b = EditBlock(x, y);
+    const int nType = LayerType(b, bFore);
+    char szNote[64] = "";
+    switch (nType) {
+    case TYPE_KEY:
+    case TYPE_DOOR:
+    case TYPE_DOORACTIVATOR:
+        snprintf(szNote, sizeof szNote, "%s door id %d", ED_TypeName(nType), LayerExtra(b, bFore, 0));
+        break;
+    case TYPE_TELEPORTER: {
+        int tx, ty;
+        const int nId = LayerExtra(b, bFore, 0);
+        if (TeleporterTarget(x, y, nId, &tx, &ty))
+            snprintf(szNote, sizeof szNote, "Teleporter %d to %d,%d", nId, tx, ty);
+        else
+            snprintf(szNote, sizeof szNote, "Teleporter %d, no partner!", nId);
+        break;
+    }
+    case TYPE_BOX: {
+        const int nSet = LayerExtra(b, bFore, 10), nSprite = LayerExtra(b, bFore, 11);
+        snprintf(szNote, sizeof szNote, "Box holds %d:%d %s", nSet, nSprite, ED_TypeName(ED_GetSpriteType(nSet, nSprite)));
+        break;
+    }
+    case TYPE_CONVEYOR:
+        snprintf(szNote, sizeof szNote, "Conveyor runs %s", LayerExtra(b, bFore, 0) ? "right" : "left");
+        break;
+    case TYPE_HEROSTART:
+        snprintf(szNote, sizeof szNote, "The hero starts here");
+        break;
+    case TYPE_EXIT:
+        snprintf(szNote, sizeof szNote, "The level's exit");
+        break;
+    default:
+        break;
+    }
+    return szNote;
+}
+
+// Three lines under the status line: the cell, each layer's set, sprite and type, and
+// what a thing there is set up to do.
+void ShowBlockUnderPointer() {
+    int bx, by;
+    if (!s_bHaveLevel || !PointerBlock(&bx, &by)) return;
+    const SLevelBlock b = EditBlock(bx, by);
+    char szCell[16], szLine[64];
+    snprintf(szCell, sizeof szCell, "%d,%d", bx, by);
+    snprintf(szLine, sizeof szLine, "%s Fg %d:%d %.16s", szCell, b.fg_set, b.fg_sprite, ED_TypeName(LayerType(b, true)));
+    ED_DrawString(LVLED_STATUS_X, LVLED_INFO_Y, szLine);
+    // Blank where the cell is, so that the two layers line up.
+    snprintf(szLine, sizeof szLine, "%*s Bg %d:%d %.16s", (int)strlen(szCell), "", b.bg_set, b.bg_sprite,
+             ED_TypeName(LayerType(b, false)));
+    ED_DrawString(LVLED_STATUS_X, LVLED_INFO_Y + 8, szLine);
+    std::string sNote = ThingNote(bx, by, true);
+    const std::string sBack = ThingNote(bx, by, false);
+    if (!sBack.empty()) sNote = sNote.empty() ? sBack : sNote + "; " + sBack;
+    snprintf(szLine, sizeof szLine, "%.45s", sNote.c_str());
+    ED_DrawString(LVLED_STATUS_X, LVLED_INFO_Y + 16, szLine);
+}
+
+struct SMarker {
+    const char* szLetter;   // null: no marker
+    vxColor color;
+    bool bShowId;
+};
+
+SMarker MarkerFor(int nType) {
+    switch (nType) {
+    case TYPE_HEROSTART: return {"H", vxColor(0, 255, 0), false};
+    case TYPE_EXIT: return {"E", vxColor(255, 64, 64), false};
+    case TYPE_KEY: return {"K", vxColor(255, 160, 0), true};
+    case TYPE_DOOR: return {"D", vxColor(255, 160, 0), true};
+    case TYPE_DOORACTIVATOR: return {"S", vxColor(255, 160, 0), true};
+    case TYPE_TELEPORTER: return {"T", vxColor(0, 255, 255), true};
+    default: return {nullptr, vxColor(0, 0, 0), false};
+    }
+}
+
+// A line of single pixels on the overview, from one block's middle to another's.
+void DrawOverviewLine(int x0, int y0, int x1, int y1, const vxColor& color) {
+    x0 = x0 * 2 + 1;
+    y0 = y0 * 2 + 1;
+    x1 = x1 * 2 + 1;
+    y1 = y1 * 2 + 1;
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
+    const int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
+    int nError = dx + dy;
+    for (;;) {
+        vxgPutPixel(pVisMain, x0, y0, color);
+        if (x0 == x1 && y0 == y1) return;
+        const int e2 = 2 * nError;
+        if (e2 >= dy) {
+            nError += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            nError += dx;
+            y0 += sy;
+        }
+    }
+}
+
+// Hero start, exit, door/key/switch ids and teleporter pairs, on the overview and the
+// detail view.
+void DrawOverlay() {
+    if (!s_bOverlay || !s_bHaveLevel) return;
+    for (int y = 0; y < LEVEL_HEIGHT; ++y)
+        for (int x = 0; x < LEVEL_WIDTH; ++x) {
+            const SLevelBlock b = EditBlock(x, y);
+            for (bool bFore : {true, false}) {
+                const int nType = LayerType(b, bFore);
+                const SMarker m = MarkerFor(nType);
+                if (!m.szLetter) continue;
+                vxgSetColorFore(pVisMain, m.color);
+                vxgDrawBox(pVisMain, x * 2, y * 2, 2, 2);
+                int tx, ty;
+                if (nType == TYPE_TELEPORTER && TeleporterTarget(x, y, LayerExtra(b, bFore, 0), &tx, &ty))
+                    DrawOverviewLine(x, y, tx, ty, m.color);
+                if (!InDetailView(x, y)) continue;
+                char szText[16];
+                if (m.bShowId)
+                    snprintf(szText, sizeof szText, "%s%d", m.szLetter, LayerExtra(b, bFore, 0));
+                else
+                    snprintf(szText, sizeof szText, "%s", m.szLetter);
+                const int px = LVLED_VIEW_X + (x - levelview_x) * 16, py = LVLED_VIEW_Y + (y - levelview_y) * 16;
+                // Cut to the view: ids of more digits stop at its edge.
+                const int nRoom = (LVLED_VIEW_X + LVLED_VIEW_W * 16 - px) / 8;
+                if ((int)strlen(szText) > nRoom) szText[nRoom] = '\0';
+                ED_DrawStringClear(px, py + (bFore ? 0 : 8), szText);
+                ED_DrawString(px, py + (bFore ? 0 : 8), szText);
+            }
+        }
 }
 
 // An outline of level blocks, cut to the detail view.
@@ -741,6 +938,7 @@ switch_e HandleFrame() {
     if (vxiKeyPressed(VXKEY_X) && !ED_CtrlDown()) bLevelFore = !bLevelFore;
     HandleUndoKeys();
     HandleSelectionKeys();
+    if (vxiKeyPressed(VXKEY_O)) s_bOverlay = !s_bOverlay;
 
     if (ED_CtrlDown()) {
         if (vxiKeyPressed(VXKEY_M))

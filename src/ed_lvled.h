@@ -15,6 +15,7 @@ enum {
     LVLED_PALETTE_Y = 336,
     LVLED_STATUS_X = 278,       // save results, under the level name
     LVLED_STATUS_Y = 282,
+    LVLED_INFO_Y = 290,         // the block under the pointer, three lines
     LVLED_UNDO_STEPS = 256,     // the oldest steps go beyond this
     LVLED_TOOLS_Y = 208         // the further tools' list, under the overview
 };

@@ -738,6 +738,87 @@ TEST_F(LevelEditor, TheSelectionSavedAsAMacroIsListedAtOnceAndPlaces) {
     EXPECT_EQ(ReadFile("data/editor/macros.txt"), sMacros + "l0 3,4 2x2\n0 0 1 9\n1 0 1 5\n~\n$\n");
 }
 
+// ---- Picking, the block read-out and the thing overlay ---------------------------------------
+
+TEST_F(LevelEditor, CtrlClickPicksTheEditedLayersSpriteAsThatButtonsBrush) {
+    bLevelFore = true;
+    Run(Join({{Down(SDLK_LCTRL)}, Click(LMB, ViewX(3), ViewY(4)), Click(RMB, 100, 100), {Up(SDLK_LCTRL)}, Tap(SDLK_x),
+              {Down(SDLK_RCTRL)}, Click(RMB, 100, 100), {Up(SDLK_RCTRL)}}),
+        [this] {
+            EXPECT_EQ(LVLED_UndoSteps(), 0);
+            EXPECT_EQ(0, memcmp(g_pLevel, m_file0.bytes.data(), LEVEL_BYTES)) << "picking paints nothing";
+            EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 17), "Right.brush:.0:7.");
+        });
+    EXPECT_EQ(sprite0a, 1);
+    EXPECT_EQ(sprite0b, 9);
+    EXPECT_EQ(sprite1a, 0) << "row 50's background, picked on the background layer";
+    EXPECT_EQ(sprite1b, 7);
+}
+
+class LevelEditorThings : public LevelEditor {
+protected:
+    void SetUp() override {
+        LevelEditor::SetUp();
+        Sprite(1, 9, TYPE_KEY, {{0, 3}});
+        Sprite(5, 20, TYPE_TELEPORTER, {{0, 4}});
+        Sprite(5, 21, TYPE_BOX, {{10, 1}, {11, 9}});
+        Sprite(5, 22, TYPE_HEROSTART, {});
+        Sprite(5, 23, TYPE_TELEPORTER, {{0, 8}});
+        m_file0.Fg(10, 10, 5, 20);
+        m_file0.Bg(40, 12, 5, 20);
+        m_file0.Fg(6, 6, 5, 21);
+        m_file0.Bg(1, 8, 5, 22);
+        m_file0.Fg(12, 3, 5, 23);
+        m_file0.Save("l0.lvl");
+    }
+    void Sprite(int nSet, int n, int nType, std::vector<std::pair<int, int>> aExtras) {
+        CSpriteData* p = m_pMission->GetSpriteData(nSet);
+        p->m_anType[n] = nType;
+        for (const auto& e : aExtras) p->m_anExtras[n][e.first] = e.second;
+    }
+};
+
+TEST_F(LevelEditorThings, TheBlockUnderThePointerIsReadOutWithWhatItsThingIsSetUpToDo) {
+    struct SCase {
+        int px, py;
+        std::string sLine1, sLine2, sLine3;
+    };
+    const std::vector<SCase> aCases = {
+        {ViewX(3), ViewY(4), "3,4.Fg.1:9.Key", "....Bg.0:0.Nothing", "Key.door.id.3"},
+        {ViewX(10), ViewY(10), "10,10.Fg.5:20.Teleporter", "......Bg.0:0.Nothing", "Teleporter.4.to.40,12"},
+        {80, 24, "40,12.Fg.0:0.Nothing", "......Bg.5:20.Teleporter", "Teleporter.4.to.10,10"},
+        {ViewX(12), ViewY(3), "12,3", "", "Teleporter.8,.no.partner!"},
+        {ViewX(6), ViewY(6), "6,6.Fg.5:21.Box", "", "Box.holds.1:9.Key"},
+        {ViewX(1), ViewY(8), "1,8", "", "The.hero.starts.here"},
+        {30, 101, "15,50.Fg.0:0.Nothing", "......Bg.0:7.Nothing", "...."},
+    };
+    EdScript script;
+    for (const SCase& c : aCases)
+        script = Join({script, {MoveTo(c.px, c.py), Check([c] {
+                                    EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_INFO_Y, (int)c.sLine1.size()), c.sLine1);
+                                    EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_INFO_Y + 8, (int)c.sLine2.size()), c.sLine2);
+                                    EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_INFO_Y + 16, (int)c.sLine3.size()), c.sLine3);
+                                })}});
+    script = Join({script, {MoveTo(100, 250), Check([] { EXPECT_TRUE(IsBlack(LVLED_STATUS_X, LVLED_INFO_Y, 320, 24)); })}});
+    Run(script);
+}
+
+TEST_F(LevelEditorThings, TheOverlayMarksThingsOnBothMapsAndJoinsTeleporterPairs) {
+    Run(Join({{Check([] { EXPECT_EQ(TileAt(ViewX(3) - 8, ViewY(4) - 8), std::make_pair(0, 0)); })},
+              Tap(SDLK_o)}),
+        [] {
+            EXPECT_EQ(TextAt(ViewX(3) - 8, ViewY(4) - 8, 2), "K3") << "key, on the foreground";
+            EXPECT_EQ(TextAt(ViewX(1) - 8, ViewY(8), 1), "H") << "hero start, on the background";
+            EXPECT_EQ(TextAt(ViewX(10) - 8, ViewY(10) - 8, 2), "T4");
+            EXPECT_EQ(At(6, 8).rgb, 0xFFA000u) << "the key on the overview";
+            EXPECT_EQ(At(2, 16).rgb, 0x00FF00u) << "the hero start";
+            bool bLine = false;
+            for (int y = 20; y <= 26; ++y) bLine = bLine || At(50, y).rgb == 0x00FFFFu;
+            EXPECT_TRUE(bLine) << "the line between the teleporters";
+            EXPECT_EQ(At(24, 6).rgb, 0x00FFFFu) << "a teleporter with no partner still shows";
+        });
+}
+
 // ---- Setting blocks directly ---------------------------------------------------------------
 
 TEST_F(LevelEditor, SetLevelIgnoresBlocksOutsideTheLevelAndValuesABlockCannotHold) {

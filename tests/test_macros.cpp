@@ -215,8 +215,9 @@ TEST_F(Macros, AnAddedMacroIsReadBackLastAndTheOthersStayAsTheyWere) {
         std::vector<SWant> aWant = c.aBefore;
         aWant.push_back({"l0 3,4 2x1", {{0, 0, 5, 6}, {1, 0, 0, 9}}});
         ExpectMacros(aWant, c.szWhat);
-        if (c.bFileExists && !c.sFile.empty())
+        if (c.bFileExists && !c.sFile.empty()) {
             EXPECT_EQ(ReadFile("data/editor/macros.txt").compare(0, 5, c.sFile, 0, 5), 0) << c.szWhat;
+        }
     }
 }
 
