@@ -1237,7 +1237,13 @@ void Skyline(CPic& p, int x0, int w, int base, int minH, int maxH, char body, ch
     int x = x0 - rnd.Range(8);
     while (x < x0 + w) {
         int bw = 10 + rnd.Range(18), bh = minH + rnd.Range(maxH - minH + 1);
-        p.Fill(x, base - bh, bw, bh, Pal(body));
+        // Sloped or stepped roofs: a long flat roof line reads as a ledge to stand on.
+        const int roof = rnd.Range(3);
+        for (int i = 0; i < bw; ++i) {
+            int drop = roof == 0 ? i / 2 : roof == 1 ? (bw - 1 - i) / 2 : (i < bw / 3 || i >= bw - bw / 3 ? 4 : 0);
+            drop = std::min(drop, bh / 2);
+            p.Fill(x + i, base - bh + drop, 1, bh - drop, Pal(body));
+        }
         if (rnd.Range(3) == 0) p.Fill(x + bw / 2, base - bh - 6, 1, 6, Pal(body));   // mast
         for (int wy = base - bh + 3; wy < base - 2; wy += 4)
             for (int wx = x + 2; wx < x + bw - 2; wx += 3)
@@ -1297,11 +1303,9 @@ void DrawScene(CPic& p, const std::string& name, uint32_t seed, const std::strin
             int up = 6 + rnd.Range(H / 5);
             for (int j = 0; j < up; ++j) p.Fill(x + 3 + (j * wd) / (2 * up), H - 1 - j, std::max(1, wd - (j * wd) / up), 1, Pal('u'));
         }
-        for (int i = 0; i < 14; ++i) {   // glowing crystals
-            int cx = rnd.Range(W), cy = H / 4 + rnd.Range(H / 2);
-            SRGBA c = Pal(rnd.Range(2) ? 'c' : 'P');
-            for (int j = 0; j < 5; ++j) p.Fill(cx - j / 2, cy + j, 1 + j, 1, Mix(c, Pal('w'), 40 * (4 - j)));
-        }
+        // Faint glow patches rather than crystals: a sharp crystal here would pass for
+        // the crystal pickup.
+        Clouds(p, 0, H / 4, W, H / 2, "ct", 10, 12, seed + 6);
     } else if (name == "factory") {
         Gradient(p, 0, 0, W, H, "kDdD");
         CRandom rnd(seed);
@@ -1311,16 +1315,17 @@ void DrawScene(CPic& p, const std::string& name, uint32_t seed, const std::strin
             p.Fill(cx - 1, top, cw + 2, 3, Pal('D'));
             Clouds(p, cx - 20, top - 50, 50, 50, "Gd", 8, 10, seed + (uint32_t)i);
         }
-        for (int y = H / 4; y < H; y += 37) {   // girders across
-            p.Fill(0, y, W, 3, Pal('D'));
-            for (int x = 0; x < W; x += 12)
-                for (int j = 0; j < 10; ++j) {
-                    p.Set(x + j, y + 3 + j, Pal('D'));
-                    p.Set(x + 10 - j, y + 3 + j, Pal('D'));
+        // Lattice towers stand upright: beams across the view would pass for floors.
+        for (int x = 14; x < W; x += 53) {
+            p.Fill(x, 0, 2, H, Pal('D'));
+            p.Fill(x + 12, 0, 2, H, Pal('D'));
+            for (int y = 0; y < H; y += 12)
+                for (int j = 0; j < 12; ++j) {
+                    p.Set(x + 2 + (j * 10) / 12, y + j, Pal('D'));
+                    p.Set(x + 11 - (j * 10) / 12, y + j, Pal('D'));
                 }
-            p.Fill(0, y + 13, W, 2, Pal('D'));
         }
-        for (int i = 0; i < 20; ++i) p.Fill(rnd.Range(W), rnd.Range(H), 2, 1, Pal('O'));   // sparks
+        for (int i = 0; i < 20; ++i) p.Set(rnd.Range(W), rnd.Range(H), Mix(Pal('D'), Pal('O'), 140));   // sparks
     } else if (name == "desert") {
         Gradient(p, 0, 0, W, H * 3 / 4, "vPRoO");
         Ball(p, W / 3, H / 2, H / 6, 'L', 'Y', 'O');
@@ -1380,9 +1385,12 @@ void DrawScene(CPic& p, const std::string& name, uint32_t seed, const std::strin
         CRandom rnd(seed);
         for (int i = 0; i < 30; ++i) {   // circuit traces
             int x = rnd.Range(W / 8) * 8, y = rnd.Range(H / 8) * 8, len = 8 * (2 + rnd.Range(6));
-            if (rnd.Range(2)) p.Fill(x, y, len, 1, Pal('c'));
-            else p.Fill(x, y, 1, len, Pal('c'));
-            p.Fill(x - 1, y - 1, 3, 3, Pal('C'));
+            // Dim and mostly upright: a bright line across reads as a ledge, a bright
+            // square as something to collect.
+            SRGBA trace = Mix(Pal('n'), Pal('c'), 110);
+            if (rnd.Range(4) == 0) p.Fill(x, y, len / 2, 1, trace);
+            else p.Fill(x, y, 1, len, trace);
+            p.Set(x, y, Mix(Pal('n'), Pal('C'), 130));
         }
         int r = H / 4;
         for (int ring = r + 10; ring > 0; ring -= 2) {
