@@ -2,6 +2,8 @@
 // he holds), moved by the game's own step.
 #include "levelcheck.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -70,12 +72,29 @@ bool Overlaps(const SHeroBody& h, int tx, int ty, const SBounds& b) {
 }
 const SBounds kCellBox = {0, 0, 15, 15};
 
+// Hazards that hurt whenever the hero is in them, with no timing to wait for.
+bool IsLastingHazard(int type) { return type == TYPE_SPIKE || type == TYPE_SPIKEBALL || type == TYPE_TESTBLOCK; }
+
+// Steps a take-off or a change of steering is shifted by, each way, and the ticks a
+// shifted jump may lose against the quickest way.
+enum { SHIFT_MAX = 8, SLACK_TICKS = 4 };
+const uint16_t FAR = 0xFFFF;   // no way to an exit
+
+// A way through the states: (item state, body code) and the input that led there
+// (0-3 a tick with those keys, VIA_OTHER an item, door, teleporter or lift).
+enum { VIA_OTHER = 4 };
+struct SRouteStep {
+    int items, code, via;
+};
+
 class CLevelChecker {
 public:
     CLevelChecker(const unsigned char* pLevel, const LevelCheckSets& sets)
         : m_pLevel(pLevel), m_sets(sets), m_exitBox(ActionBox(TYPE_EXIT)),
           m_teleBox(ActionBox(TYPE_TELEPORTER)), m_conveyorBox(ActionBox(TYPE_CONVEYOR)),
-          m_switchBox(ActionBox(TYPE_DOORACTIVATOR)), m_keyBox(ActionBox(TYPE_KEY)) {}
+          m_switchBox(ActionBox(TYPE_DOORACTIVATOR)), m_keyBox(ActionBox(TYPE_KEY)),
+          m_spikeBox(ActionBox(TYPE_SPIKE)), m_ballBox(ActionBox(TYPE_SPIKEBALL)),
+          m_testBox(ActionBox(TYPE_TESTBLOCK)) {}
 
     SLevelCheck Run() {
         SLevelCheck r;
@@ -87,7 +106,17 @@ public:
         if (r.nExits < 1) r.problems.push_back({-1, -1, "the level has no exit"});
         if (!r.bBorderClosed)
             r.problems.push_back({m_openX, m_openY, "the outer ring of blocks is not all solid"});
-        if (r.nHeroStarts >= 1) Search(r);
+        if (r.nHeroStarts >= 1) {
+            std::vector<SRouteStep> full, safe;
+            Search(r, false, full);
+            if (r.bExitReached) {
+                SLevelCheck ignored;
+                ignored.visited.assign(W * H, false);
+                Search(ignored, true, safe);
+                if (safe.empty()) ReportHazardsOnWay(r, full);
+                MeasureJumps(r, safe.empty() ? full : safe);
+            }
+        }
         if (r.nExits >= 1 && r.nHeroStarts >= 1 && !r.bExitReached)
             r.problems.push_back({m_startX, m_startY, "no way from the hero start to an exit"});
         if (r.bExitReached && !r.deadEnds.empty())
@@ -102,6 +131,10 @@ private:
     const unsigned char* m_pLevel;
     const LevelCheckSets& m_sets;
     const SBounds m_exitBox, m_teleBox, m_conveyorBox, m_switchBox, m_keyBox;
+    const SBounds m_spikeBox, m_ballBox, m_testBox;
+    // the full search's node numbering and each node's ticks to the nearest exit
+    std::map<int, unsigned> m_maskIndex;
+    std::vector<uint16_t> m_dist;
     std::vector<SThingSeed> m_things;
     std::vector<bool> m_staticSolid;  // blocks that stay walls after spawning
     int m_startX = 0, m_startY = 0, m_openX = -1, m_openY = -1;
@@ -233,9 +266,15 @@ private:
         return y;
     }
 
-    void Search(SLevelCheck& r) {
+    // Breadth first from the start; the quickest way to an exit comes back in `route`.
+    // Avoiding hazards, states in one lead nowhere and only the way is of interest.
+    void Search(SLevelCheck& r, bool avoidHazards, std::vector<SRouteStep>& route) {
         std::map<int, std::vector<bool>> seen;  // item state -> physical states visited
         std::map<int, unsigned> maskIndex;      // item state -> its block of node numbers
+        // per item state: each node's node before and the input between them
+        std::vector<std::vector<unsigned>> before;
+        std::vector<std::vector<uint8_t>> viaOf;
+        int via = VIA_OTHER;
         std::deque<std::pair<int, int>> queue;
         // every move found, as (from, to) node numbers, for the backward search
         std::vector<std::pair<unsigned, unsigned>> edges;
@@ -243,7 +282,11 @@ private:
         unsigned from = 0;
         auto node = [&](int items, int code) {
             auto it = maskIndex.find(items);
-            if (it == maskIndex.end()) it = maskIndex.emplace(items, (unsigned)maskIndex.size()).first;
+            if (it == maskIndex.end()) {
+                it = maskIndex.emplace(items, (unsigned)maskIndex.size()).first;
+                before.emplace_back(NPHYS, ~0u);
+                viaOf.emplace_back(NPHYS, (uint8_t)VIA_OTHER);
+            }
             return it->second * (unsigned)NPHYS + (unsigned)code;
         };
         bool first = true;
@@ -252,10 +295,15 @@ private:
             if (s.empty()) s.assign(NPHYS, false);
             const int c = Encode(h);
             const unsigned to = node(items, c);
-            if (!first) edges.push_back({from, to});
+            const bool start = first;
             first = false;
+            if (!start && !avoidHazards) edges.push_back({from, to});
             if (s[(size_t)c]) return;
             s[(size_t)c] = true;
+            if (!start) {
+                before[to / NPHYS][to % NPHYS] = from;
+                viaOf[to / NPHYS][to % NPHYS] = (uint8_t)via;
+            }
             queue.push_back({items, c});
         };
         push(0, SHeroBody{m_startX, m_startY, 0, 1, HERO_STANDING, 0});
@@ -273,6 +321,8 @@ private:
             r.visited[(size_t)(h.y * W + h.x)] = true;
             reached[(size_t)((h.y * W + h.x) * 2 + h.xs)] = true;
             if (h.xs) r.visited[(size_t)(h.y * W + h.x + 1)] = true;
+            if (avoidHazards && TouchesHazard(h)) continue;
+            via = VIA_OTHER;
 
             // things the hero touches or uses here
             int newItems = items;
@@ -312,12 +362,26 @@ private:
                         RideLift(w, t, items, push);
                 }
             }
-            for (int input = 0; input < 4; input++) {
+            // the key that led here first, so the way found holds keys as a player would
+            const int came = viaOf[from / NPHYS][from % NPHYS];
+            const int held = came < VIA_OTHER ? came : 0;
+            for (int k = 0; k < 4; k++) {
+                const int input = k == 0 ? held : (k <= held ? k - 1 : k);
                 SHeroBody n = h;
                 Tick(w, n, input);
+                via = input;
                 push(items, n);
             }
         }
+        if (!exitNodes.empty()) {
+            std::vector<int> masks(maskIndex.size());
+            for (auto& kv : maskIndex) masks[kv.second] = kv.first;
+            for (unsigned n = exitNodes[0]; n != ~0u; n = before[n / NPHYS][n % NPHYS])
+                route.push_back({masks[n / NPHYS], (int)(n % NPHYS), viaOf[n / NPHYS][n % NPHYS]});
+            std::reverse(route.begin(), route.end());
+        }
+        if (avoidHazards) return;
+        m_maskIndex = maskIndex;
         r.bBootsUsed = r.bExitReached && !exitWithoutBoots;
         if (r.bExitReached) FindDeadEnds(r, maskIndex, edges, exitNodes);
         // collectables nowhere in reach
@@ -350,7 +414,7 @@ private:
     // an exit any more. Reports the cells where the hero stands in such states.
     void FindDeadEnds(SLevelCheck& r, const std::map<int, unsigned>& maskIndex,
                       std::vector<std::pair<unsigned, unsigned>>& edges,
-                      const std::vector<unsigned>& exitNodes) const {
+                      const std::vector<unsigned>& exitNodes) {
         const size_t nodes = maskIndex.size() * (size_t)NPHYS;
         std::vector<unsigned> start(nodes + 1, 0);
         for (auto& e : edges) start[e.second + 1]++;
@@ -362,16 +426,17 @@ private:
             preds[fill[e.second]++] = e.first;
             known[e.first] = known[e.second] = true;
         }
-        std::vector<bool> good(nodes, false);
-        std::vector<unsigned> stack(exitNodes.begin(), exitNodes.end());
-        for (unsigned n : exitNodes) good[n] = true;
-        while (!stack.empty()) {
-            const unsigned n = stack.back();
-            stack.pop_back();
+        // breadth first, so each state learns its ticks to the nearest exit
+        m_dist.assign(nodes, FAR);
+        std::deque<unsigned> queue(exitNodes.begin(), exitNodes.end());
+        for (unsigned n : exitNodes) m_dist[n] = 0;
+        while (!queue.empty()) {
+            const unsigned n = queue.front();
+            queue.pop_front();
             for (unsigned i = start[n]; i < start[n + 1]; i++)
-                if (!good[preds[i]]) {
-                    good[preds[i]] = true;
-                    stack.push_back(preds[i]);
+                if (m_dist[preds[i]] == FAR) {
+                    m_dist[preds[i]] = (uint16_t)std::min<int>(m_dist[n] + 1, FAR - 1);
+                    queue.push_back(preds[i]);
                 }
         }
         std::vector<int> masks(maskIndex.size());
@@ -379,7 +444,7 @@ private:
         std::map<int, SWorld> worlds;
         std::vector<bool> reported(W * H, false);
         for (size_t n = 0; n < nodes; n++) {
-            if (!known[n] || good[n]) continue;
+            if (!known[n] || m_dist[n] != FAR) continue;
             const SHeroBody h = Decode((int)(n % NPHYS));
             if (h.mode != HERO_STANDING || reported[(size_t)(h.y * W + h.x)]) continue;
             const int items = masks[n / NPHYS];
@@ -392,6 +457,158 @@ private:
         }
         edges.clear();
         edges.shrink_to_fit();
+    }
+
+    bool TouchesHazard(const SHeroBody& h) const { return TouchedHazard(h) != nullptr; }
+    const SThingSeed* TouchedHazard(const SHeroBody& h) const {
+        for (const SThingSeed& t : m_things) {
+            if (!IsLastingHazard(t.type)) continue;
+            const bool hit = t.type == TYPE_TESTBLOCK ? Inside(h, t.x, t.y, m_testBox)
+                                                      : Overlaps(h, t.x, t.y, t.type == TYPE_SPIKE ? m_spikeBox : m_ballBox);
+            if (hit) return &t;
+        }
+        return nullptr;
+    }
+
+    void ReportHazardsOnWay(SLevelCheck& r, const std::vector<SRouteStep>& way) const {
+        std::vector<const SThingSeed*> told;
+        for (const SRouteStep& step : way) {
+            const SThingSeed* t = TouchedHazard(Decode(step.code));
+            if (!t || std::find(told.begin(), told.end(), t) != told.end()) continue;
+            told.push_back(t);
+            r.unfair.push_back({t->x, t->y, "every way to the exit touches the " +
+                                                  std::string(t->type == TYPE_SPIKE ? "spike"
+                                                              : t->type == TYPE_SPIKEBALL ? "spike ball"
+                                                                                          : "test block") +
+                                                  " at " + Cell(t->x, t->y)});
+        }
+    }
+
+    static bool OnGround(const SWorld& w, const SHeroBody& h) {
+        return h.mode == HERO_STANDING && (w.Solid(h.x, h.y + 1) || w.Solid(h.x + h.xs, h.y + 1));
+    }
+
+    // Ticks from this state to the nearest exit by the full search, FAR when none.
+    int Dist(int items, const SHeroBody& h) const {
+        auto it = m_maskIndex.find(items);
+        if (it == m_maskIndex.end()) return FAR;
+        const size_t n = (size_t)it->second * NPHYS + (size_t)Encode(h);
+        return n < m_dist.size() ? m_dist[n] : FAR;
+    }
+
+    // Keys of ticks lo..hi-1 around one jump: the steering held and the take-off ticks.
+    struct SPlan {
+        int lo, hi;
+        std::vector<int> keys;      // 0 none, 1 left, 2 right
+        std::vector<bool> jump;
+        int& Key(int k) { return keys[(size_t)(k - lo)]; }
+        int Key(int k) const { return keys[(size_t)(k - lo)]; }
+        bool Jump(int k) const { return jump[(size_t)(k - lo)]; }
+    };
+
+    // Plays a plan from the state before its first tick; true when the jump lands with
+    // the exit about as near as on the quickest way and no hazard touched.
+    bool Lands(const SWorld& w, int items, SHeroBody h, const SPlan& p, int routeTicks) const {
+        bool jumped = false;
+        int at = p.hi;
+        for (int k = p.lo; k < p.hi; k++) {
+            Tick(w, h, p.Jump(k) ? 3 : p.Key(k));
+            if (TouchesHazard(h)) return false;
+            if (h.mode == HERO_JUMPING) jumped = true;
+            if (jumped && OnGround(w, h)) {
+                at = k + 1;
+                break;
+            }
+        }
+        const int d = Dist(items, h);
+        return d != FAR && at + d <= routeTicks + SLACK_TICKS;
+    }
+
+    // Ticks on which an event may come: itself, and the neighbours each way up to the
+    // first shift that fails.
+    template <class Shift>
+    int Window(const Shift& shifted) const {
+        if (!shifted(0)) return 0;
+        int n = 1;
+        for (int d = 1; d <= SHIFT_MAX && shifted(d); d++) n++;
+        for (int d = 1; d <= SHIFT_MAX && shifted(-d); d++) n++;
+        return n;
+    }
+
+    void MeasureJumps(SLevelCheck& r, const std::vector<SRouteStep>& route) {
+        const int N = (int)route.size() - 1;
+        r.nRouteTicks = N;
+        std::vector<SHeroBody> body;
+        for (const SRouteStep& s : route) body.push_back(Decode(s.code));
+        std::map<int, SWorld> worlds;
+        // tick k leads from state k to k + 1
+        auto plain = [&](int k) {
+            return route[(size_t)k + 1].via < VIA_OTHER && route[(size_t)k + 1].items == route[(size_t)k].items;
+        };
+        auto takesOff = [&](int k) {
+            return route[(size_t)k + 1].via == 3 && body[(size_t)k].mode == HERO_STANDING &&
+                   body[(size_t)k + 1].mode == HERO_JUMPING;
+        };
+        int lastLanding = 0;
+        for (int t = 0; t < N; t++) {
+            if (!takesOff(t)) continue;
+            const int items = route[(size_t)t].items;
+            auto wit = worlds.find(items);
+            if (wit == worlds.end()) wit = worlds.emplace(items, MakeWorld(items)).first;
+            const SWorld& w = wit->second;
+            int m = t + 1;
+            while (m < N && !OnGround(w, body[(size_t)m])) m++;
+            bool measurable = true;
+            for (int k = t; k < m && measurable; k++) measurable = plain(k);
+            if (!measurable) {
+                lastLanding = m;
+                continue;
+            }
+            SPlan base;
+            base.lo = t;
+            while (base.lo > lastLanding && t - base.lo < SHIFT_MAX && plain(base.lo - 1)) base.lo--;
+            base.hi = m;
+            while (base.hi < N && base.hi - m < SHIFT_MAX && plain(base.hi)) base.hi++;
+            int held = 0;
+            for (int k = base.lo; k < base.hi; k++) {
+                const int v = route[(size_t)k + 1].via;
+                const bool up = v == 3 && takesOff(k);
+                base.jump.push_back(up);
+                // the sideways keys do nothing on a take-off tick; a jump key in the air neither
+                base.keys.push_back(up ? held : (v == 3 ? 0 : v));
+                held = base.keys.back();
+            }
+            const SHeroBody& from = body[(size_t)base.lo];
+            // the take-off, the steering after it moving along
+            int window = Window([&](int d) {
+                if (t + d < base.lo || t + d >= base.hi) return false;
+                SPlan p = base;
+                for (int i = base.lo; i < base.hi; i++) {
+                    const int src = std::min(i - d, base.hi - 1);
+                    const bool before = i < t + d;
+                    p.Key(i) = before ? (i < t ? base.Key(i) : base.Key(t)) : base.Key(std::max(src, base.lo));
+                    p.jump[(size_t)(i - base.lo)] = !before && src >= base.lo && base.Jump(src);
+                }
+                return Lands(w, items, from, p, N);
+            });
+            // each change of steering in the air
+            for (int e = t + 1; e < m; e++) {
+                if (base.Key(e) == base.Key(e - 1)) continue;
+                window = std::min(window, Window([&](int d) {
+                    if (e + d < base.lo || e + d >= base.hi) return false;
+                    SPlan p = base;
+                    const int a = std::min(e, e + d), b = std::max(e, e + d);
+                    for (int i = a; i < b; i++) p.Key(i) = base.Key(d > 0 ? e - 1 : e);
+                    return Lands(w, items, from, p, N);
+                }));
+            }
+            r.jumps.push_back({body[(size_t)t].x, body[(size_t)t].y, window});
+            if (window < LEVELCHECK_MIN_WINDOW)
+                r.unfair.push_back({body[(size_t)t].x, body[(size_t)t].y,
+                                      "the jump from " + Cell(body[(size_t)t].x, body[(size_t)t].y) +
+                                          " must be timed within " + std::to_string(window) + " ticks"});
+            lastLanding = m;
+        }
     }
 
     // The teleporter a teleporter leads to: the first other one with its id, in scan order.

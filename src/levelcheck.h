@@ -8,6 +8,12 @@
 // what spawns from the thing registry and the action boxes from the things themselves.
 // It is optimistic only about fights: monsters and fans are taken as survivable, soft
 // blocks as shot away, boxes as opened.
+//
+// On the quickest way to the exit it also measures each jump: on how many neighbouring
+// ticks its take-off, and each change of steering in the air, may come and still land
+// where the exit is as near as on the quickest way (give or take a few ticks) without
+// touching a hazard. A window below LEVELCHECK_MIN_WINDOW ticks makes the level unfair,
+// and so does a hazard (spike, spike ball, test block) that every way to the exit touches.
 #ifndef LEVELCHECK_H
 #define LEVELCHECK_H
 
@@ -17,10 +23,18 @@
 class CSpriteData;
 class CMission;
 
+enum { LEVELCHECK_MIN_WINDOW = 5 };
+
 // Something found at a cell; (-1, -1) for the level as a whole.
 struct SLevelProblem {
     int x, y;
     std::string sText;
+};
+
+// One jump of the quickest way: the cell it takes off from and its input window.
+struct SLevelJump {
+    int x, y;
+    int nWindow;            // ticks, the tightest of its take-off and steering changes
 };
 
 struct SLevelCheck {
@@ -29,7 +43,10 @@ struct SLevelCheck {
     bool bBorderClosed = false;
     bool bExitReached = false;
     bool bBootsUsed = false;        // the way found needs the power boots
+    int nRouteTicks = 0;            // length of the quickest way found
+    std::vector<SLevelJump> jumps;          // the jumps on it, in order
     std::vector<SLevelProblem> problems;    // each one fails the level
+    std::vector<SLevelProblem> unfair;      // jumps too tight, hazards no way avoids
     std::vector<SLevelProblem> unreachable; // collectables the hero can't get to
     std::vector<SLevelProblem> deadEnds;    // cells he can stand on but never leave for the exit
     std::vector<bool> visited;              // cells the hero's feet reached, by y * width + x

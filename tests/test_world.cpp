@@ -138,6 +138,31 @@ TEST_F(ShippedData, EveryLevelCanBePlayedThrough) {
     }
 }
 
+// Levels made before jumps were measured, each with a jump under the fair window; a level
+// leaves the list when it is rebuilt, and the list may only shrink.
+const std::set<std::string> kTightLevelsToRebuild = {
+    "levels/campaign1.lvl", "levels/campaign2.lvl", "levels/campaign3.lvl", "levels/campaign4.lvl",
+    "levels/campaign6.lvl", "levels/campaign7.lvl", "levels/campaign8.lvl", "levels/training1.lvl",
+    "levels/training8.lvl"};
+
+TEST_F(ShippedData, EveryJumpLeavesAFairWindowAndNoHazardIsForced) {
+    for (CMission* m : g_apMissions) {
+        const LevelCheckSets sets = Sets(m);
+        for (int i = 0; i < m->NumLevels(); i++) {
+            const std::string file = m->GetLevel(i)->GetFilename();
+            SCOPED_TRACE(file);
+            std::vector<unsigned char> bytes = LoadLevel(m->GetLevel(i));
+            ASSERT_EQ((size_t)LEVEL_BYTES, bytes.size());
+            const SLevelCheck r = CheckLevel(bytes.data(), sets);
+            if (kTightLevelsToRebuild.count(file)) {
+                EXPECT_FALSE(r.unfair.empty()) << "fair now: take it off the list";
+                continue;
+            }
+            for (const SLevelProblem& p : r.unfair) ADD_FAILURE() << p.sText;
+        }
+    }
+}
+
 TEST_F(ShippedData, TheCampaignUsesEveryKindOfThing) {
     CMission* c = Mission("Brek Zapmor");
     ASSERT_NE(nullptr, c);
@@ -657,6 +682,7 @@ LevelCheckSets RoomSprites() {
     set0.m_anExtras[12][11] = 4;
     set(13, TYPE_PICKUP, 0, 0);
     set(14, TYPE_NOTHING, SPRITE_FLAG_SOLID, 0);
+    set(15, TYPE_SPIKE, 0, 0);
     LevelCheckSets sets(MAX_SPRITE_SETS, nullptr);
     sets[0] = &set0;
     return sets;
@@ -665,7 +691,8 @@ LevelCheckSets RoomSprites() {
 SLevelCheck CheckRoom(const std::vector<std::string>& rows) {
     std::string text =
         "legend\n# = 0:1 -\n. = - -\n@ = 0:2 -\nE = 0:3 -\nk = 0:4 -\nD = 0:5 -\ns = 0:6 -\n"
-        "b = 0:7 -\nL = 0:8 -\nT = 0:9 -\n> = 0:10 -\nx = 0:11 -\nK = 0:12 -\no = 0:13 -\n= = 0:14 -\n";
+        "b = 0:7 -\nL = 0:8 -\nT = 0:9 -\n> = 0:10 -\nx = 0:11 -\nK = 0:12 -\no = 0:13 -\n= = 0:14 -\n"
+        "^ = 0:15 -\n";
     text += "map " + std::to_string(rows[0].size()) + " " + std::to_string(rows.size()) + " fill #\n";
     for (const std::string& r : rows) text += r + "\n";
     text += "end\n";
@@ -780,4 +807,50 @@ TEST(PlayCheck, APitWithNoWayBackOutIsADeadEnd) {
     EXPECT_EQ(9, missedKey.deadEnds[0].y);
 }
 
+TEST(PlayCheck, JumpsOverAPitAreMeasuredAndTightOnesAreUnfair) {
+    // the far side is a block higher: a miss lands in the pit, and the only way on is
+    // back up the near side for another try
+    struct SCase {
+        const char* what;
+        int gap;
+        bool fair;
+    } cases[] = {
+        {"a gap of one block", 1, true},
+        {"a gap of two blocks", 2, true},
+        {"a gap of three blocks", 3, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> rows = {"##############", "#............#", "#............#",
+                                         "#............#", "#.........E..#", "#.@...########"};
+        for (int i = 0; i < 4; i++) rows.push_back("##############");
+        for (size_t y = 5; y < 9; y++)
+            for (size_t x = 6; x < 6 + (size_t)c.gap; x++) rows[y][x] = '.';
+        const SLevelCheck r = CheckRoom(rows);
+        ASSERT_TRUE(r.bExitReached);
+        EXPECT_TRUE(r.Ok()) << "a tight jump is unfair, not impossible";
+        ASSERT_FALSE(r.jumps.empty());
+        EXPECT_EQ(c.fair, r.jumps[0].nWindow >= LEVELCHECK_MIN_WINDOW) << r.jumps[0].nWindow;
+        EXPECT_EQ(c.fair, r.unfair.empty());
+    }
+    // no gap at all: nothing to time
+    EXPECT_TRUE(CheckRoom({"########", "#......#", "#......#", "#.@..E.#", "########"}).jumps.empty());
+}
+
+TEST(PlayCheck, AHazardEveryWayTouchesIsUnfair) {
+    // under a low ceiling the spike can't be jumped; with room above it can
+    const SLevelCheck low = CheckRoom({"#########", "#.......#", "#.@.^.E.#", "#########"});
+    ASSERT_TRUE(low.bExitReached);
+    ASSERT_EQ(1u, low.unfair.size());
+    EXPECT_EQ(4, low.unfair[0].x);
+    EXPECT_EQ(2, low.unfair[0].y);
+    const SLevelCheck high =
+        CheckRoom({"#########", "#.......#", "#.......#", "#.......#", "#.@.^.E.#", "#########"});
+    ASSERT_TRUE(high.bExitReached);
+    for (const SLevelProblem& p : high.unfair)
+        EXPECT_EQ(std::string::npos, p.sText.find("touches")) << p.sText;
+    EXPECT_EQ(1u, high.jumps.size()) << "the way found jumps the spike";
+}
+
 }  // namespace
+

@@ -365,11 +365,23 @@ int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) 
             }
             std::vector<unsigned char> bytes = BuildLevel(level);
             SLevelCheck r = CheckLevel(bytes.data(), sets);
-            bool ok = r.Ok() && r.unreachable.empty();
+            bool ok = r.Ok() && r.unreachable.empty() && r.unfair.empty();
             printf("%s (%s): %s%s\n", l.source.c_str(), l.title.c_str(), ok ? "ok" : "PROBLEMS",
                    r.bBootsUsed ? ", needs the power boots" : "");
             for (const SLevelProblem& p : r.problems) printf("  problem: %s\n", p.sText.c_str());
             for (const SLevelProblem& u : r.unreachable) printf("  out of reach: %s\n", u.sText.c_str());
+            for (const SLevelProblem& u : r.unfair) printf("  unfair: %s\n", u.sText.c_str());
+            if (r.bExitReached) {
+                int tightest = -1;
+                for (const SLevelJump& j : r.jumps)
+                    if (tightest < 0 || j.nWindow < tightest) tightest = j.nWindow;
+                printf("  quickest way %d ticks, %d jumps", r.nRouteTicks, (int)r.jumps.size());
+                if (tightest >= 0) printf(", tightest window %d ticks", tightest);
+                printf("\n");
+                if (showMaps)
+                    for (const SLevelJump& j : r.jumps)
+                        printf("  jump from (%d, %d): window %d ticks\n", j.x, j.y, j.nWindow);
+            }
             if (!r.deadEnds.empty()) {
                 printf("  dead ends at:");
                 for (const SLevelProblem& d : r.deadEnds) printf(" (%d, %d)", d.x, d.y);
