@@ -110,10 +110,15 @@ public:
             std::vector<SRouteStep> full, safe;
             Search(r, false, full);
             if (r.bExitReached) {
-                SLevelCheck ignored;
-                ignored.visited.assign(W * H, false);
-                Search(ignored, true, safe);
-                if (safe.empty()) ReportHazardsOnWay(r, full);
+                // a quickest way clear of hazards is the quickest safe way too
+                bool touches = false;
+                for (const SRouteStep& step : full) touches = touches || TouchesHazard(Decode(step.code));
+                if (touches) {
+                    SLevelCheck ignored;
+                    ignored.visited.assign(W * H, false);
+                    Search(ignored, true, safe);
+                    if (safe.empty()) ReportHazardsOnWay(r, full);
+                }
                 MeasureJumps(r, safe.empty() ? full : safe);
             }
         }
@@ -124,6 +129,55 @@ public:
                                   "the hero can get stuck where no exit is in reach, first at " +
                                       Cell(r.deadEnds[0].x, r.deadEnds[0].y)});
         return r;
+    }
+
+    bool Route(int nOpenDoors, bool bBoots, SHeroBody& body, int tx, int ty, std::vector<int>& inputs,
+               std::vector<SHeroBody>* pPath) {
+        SLevelCheck scan;
+        Scan(scan);
+        if (body.x < 0) {
+            if (scan.nHeroStarts < 1) return false;
+            body = SHeroBody{m_startX, m_startY, 0, 1, HERO_STANDING, 0};
+        }
+        int items = bBoots ? BOOTS_BIT : 0;
+        for (int id = 1; id <= 4; id++)
+            if (nOpenDoors & (1 << id)) items |= DoorBit(id);
+        const SWorld w = MakeWorld(items);
+        std::vector<int> before(NPHYS, -1);
+        std::vector<uint8_t> viaOf(NPHYS, (uint8_t)VIA_OTHER);
+        std::deque<int> queue;
+        const int first = Encode(body);
+        before[(size_t)first] = first;
+        queue.push_back(first);
+        while (!queue.empty()) {
+            const int c = queue.front();
+            queue.pop_front();
+            const SHeroBody h = Decode(c);
+            if (h.x == tx && h.y == ty && h.xs == 0 && OnGround(w, h)) {
+                inputs.clear();
+                if (pPath) pPath->clear();
+                for (int n = c; n != first; n = before[(size_t)n]) {
+                    inputs.push_back(viaOf[(size_t)n]);
+                    if (pPath) pPath->push_back(Decode(n));
+                }
+                std::reverse(inputs.begin(), inputs.end());
+                if (pPath) std::reverse(pPath->begin(), pPath->end());
+                body = h;
+                return true;
+            }
+            const int held = viaOf[(size_t)c] < VIA_OTHER ? viaOf[(size_t)c] : 0;
+            for (int k = 0; k < 4; k++) {
+                const int input = k == 0 ? held : (k <= held ? k - 1 : k);
+                SHeroBody n = h;
+                Tick(w, n, input);
+                const int nc = Encode(n);
+                if (before[(size_t)nc] >= 0) continue;
+                before[(size_t)nc] = c;
+                viaOf[(size_t)nc] = (uint8_t)input;
+                queue.push_back(nc);
+            }
+        }
+        return false;
     }
 
 private:
@@ -646,4 +700,10 @@ private:
 
 SLevelCheck CheckLevel(const unsigned char* pLevel, const LevelCheckSets& sets) {
     return CLevelChecker(pLevel, sets).Run();
+}
+
+bool LevelCheckRoute(const unsigned char* pLevel, const LevelCheckSets& sets, int nOpenDoors, bool bBoots,
+                     SHeroBody& body, int x, int y, std::vector<int>& inputs,
+                     std::vector<SHeroBody>* pPath) {
+    return CLevelChecker(pLevel, sets).Route(nOpenDoors, bBoots, body, x, y, inputs, pPath);
 }

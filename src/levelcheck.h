@@ -60,4 +60,15 @@ LevelCheckSets LevelCheckMissionSets(const CMission* pMission);
 // pLevel is a whole level (LEVEL_BYTES).
 SLevelCheck CheckLevel(const unsigned char* pLevel, const LevelCheckSets& sets);
 
+struct SHeroBody;
+// For tools that write demos: the quickest keys, one per tick (0 none, 1 left, 2 right,
+// 3 jump), that bring the hero from `body` to stand on the whole cell (x, y), with the
+// doors whose ids have their bit set in nOpenDoors open and the boots' jump if bBoots.
+// A body with x < 0 starts at the level's hero start. On success the body becomes where
+// the keys leave him, and pPath (if given) gets his body after each of them; false when
+// there is no way.
+bool LevelCheckRoute(const unsigned char* pLevel, const LevelCheckSets& sets, int nOpenDoors, bool bBoots,
+                     SHeroBody& body, int x, int y, std::vector<int>& inputs,
+                     std::vector<SHeroBody>* pPath = nullptr);
+
 #endif

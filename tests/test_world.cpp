@@ -120,11 +120,19 @@ TEST_F(ShippedData, MissionsNameTheirLevelsBackdropsAndSets) {
     EXPECT_EQ((size_t)c->NumLevels(), backdrops.size()) << "each campaign level has its own backdrop";
 }
 
-TEST_F(ShippedData, EveryLevelCanBePlayedThrough) {
+// Levels made before jumps were measured, each with a jump under the fair window; a level
+// leaves the list when it is rebuilt, and the list may only shrink.
+const std::set<std::string> kTightLevelsToRebuild = {
+    "levels/campaign1.lvl", "levels/campaign2.lvl", "levels/campaign3.lvl", "levels/campaign4.lvl",
+    "levels/campaign6.lvl", "levels/campaign7.lvl", "levels/campaign8.lvl", "levels/training1.lvl",
+    "levels/training8.lvl"};
+
+TEST_F(ShippedData, EveryLevelCanBePlayedThroughFairly) {
     for (CMission* m : g_apMissions) {
         const LevelCheckSets sets = Sets(m);
         for (int i = 0; i < m->NumLevels(); i++) {
-            SCOPED_TRACE(std::string(m->GetName()) + ": " + m->GetLevel(i)->GetFilename());
+            const std::string file = m->GetLevel(i)->GetFilename();
+            SCOPED_TRACE(std::string(m->GetName()) + ": " + file);
             std::vector<unsigned char> bytes = LoadLevel(m->GetLevel(i));
             ASSERT_EQ((size_t)LEVEL_BYTES, bytes.size());
             const SLevelCheck r = CheckLevel(bytes.data(), sets);
@@ -134,26 +142,6 @@ TEST_F(ShippedData, EveryLevelCanBePlayedThrough) {
             EXPECT_TRUE(r.bExitReached);
             for (const SLevelProblem& p : r.problems) ADD_FAILURE() << p.sText;
             for (const SLevelProblem& u : r.unreachable) ADD_FAILURE() << "out of reach: " << u.sText;
-        }
-    }
-}
-
-// Levels made before jumps were measured, each with a jump under the fair window; a level
-// leaves the list when it is rebuilt, and the list may only shrink.
-const std::set<std::string> kTightLevelsToRebuild = {
-    "levels/campaign1.lvl", "levels/campaign2.lvl", "levels/campaign3.lvl", "levels/campaign4.lvl",
-    "levels/campaign6.lvl", "levels/campaign7.lvl", "levels/campaign8.lvl", "levels/training1.lvl",
-    "levels/training8.lvl"};
-
-TEST_F(ShippedData, EveryJumpLeavesAFairWindowAndNoHazardIsForced) {
-    for (CMission* m : g_apMissions) {
-        const LevelCheckSets sets = Sets(m);
-        for (int i = 0; i < m->NumLevels(); i++) {
-            const std::string file = m->GetLevel(i)->GetFilename();
-            SCOPED_TRACE(file);
-            std::vector<unsigned char> bytes = LoadLevel(m->GetLevel(i));
-            ASSERT_EQ((size_t)LEVEL_BYTES, bytes.size());
-            const SLevelCheck r = CheckLevel(bytes.data(), sets);
             if (kTightLevelsToRebuild.count(file)) {
                 EXPECT_FALSE(r.unfair.empty()) << "fair now: take it off the list";
                 continue;
