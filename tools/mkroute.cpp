@@ -124,19 +124,41 @@ public:
             m_nLevelNow = g_nLevel;
             if (!LoadLevelCopy()) return End(nTick, "the level file can't be read");
         }
+        // the keys of the coming update, and of the one after as far as the step knows
         bool want[NUM_GAMEKEYS] = {false, false, false, false, false};
-        while (m_nStep < m_route.steps.size() && !Decide(nTick, want)) {
+        bool next[NUM_GAMEKEYS] = {false, false, false, false, false};
+        while (m_nStep < m_route.steps.size() && !Decide(nTick, want, next)) {
+            if (getenv("MKROUTE_TRACE"))
+                fprintf(stderr, "tick %d: line %d done, hero at (%d, %d) half %d\n", nTick,
+                        m_route.steps[m_nStep].nLine, g_Hero.x, g_Hero.y, g_Hero.xs);
             m_nStep++;
             m_nStepTicks = 0;
             m_plan.clear();
         }
+        if (m_bDone) return;
         if (m_nStep >= m_route.steps.size()) return End(nTick, "");
         m_nStepTicks++;
-        for (int k = 0; k < NUM_GAMEKEYS; k++)
-            if (want[k] != m_abHeld[k]) {
-                m_demo.aEvents.push_back(SDemoEvent{nTick, 0, want[k], m_demo.anKeys[k]});
-                m_abHeld[k] = want[k];
+        // The game takes the keys held at the end of an update into the next one as well,
+        // so a key the update after next must not have is let go now; a key not held yet
+        // is tapped (down, and up a poll later) for one update only. The jump key is not
+        // carried over: it must be down at a poll of this tick.
+        std::vector<SDemoEvent> later;  // the second poll's, after all of the first's
+        for (int k = 0; k < NUM_GAMEKEYS; k++) {
+            const int nKey = m_demo.anKeys[k];
+            if (want[k]) {
+                const bool bWasHeld = m_abHeld[k];
+                if (!bWasHeld) m_demo.aEvents.push_back(SDemoEvent{nTick, 0, true, nKey});
+                if (!next[k]) {
+                    if (bWasHeld && k != GAMEKEY_JUMP) m_demo.aEvents.push_back(SDemoEvent{nTick, 0, false, nKey});
+                    else later.push_back(SDemoEvent{nTick, 1, false, nKey});
+                }
+                m_abHeld[k] = next[k];
+            } else if (m_abHeld[k]) {
+                m_demo.aEvents.push_back(SDemoEvent{nTick, 0, false, nKey});
+                m_abHeld[k] = false;
             }
+        }
+        m_demo.aEvents.insert(m_demo.aEvents.end(), later.begin(), later.end());
     }
 
     bool Failed() const { return !m_sFailure.empty(); }
@@ -180,7 +202,13 @@ private:
     }
 
     // The keys of the coming tick for the current step; false when the step is over.
-    bool Decide(int nTick, bool* want) {
+    static void SetInput(int input, bool* keys) {
+        if (input == 1) keys[GAMEKEY_LEFT] = true;
+        if (input == 2) keys[GAMEKEY_RIGHT] = true;
+        if (input == 3) keys[GAMEKEY_JUMP] = true;
+    }
+
+    bool Decide(int nTick, bool* want, bool* next) {
         const SStep& s = m_route.steps[m_nStep];
         if (s.sWord == "open") {
             m_nOpenDoors |= 1 << s.a;
@@ -194,6 +222,7 @@ private:
         if (s.sWord == "press") {
             if (m_nStepTicks >= s.b) return false;
             want[s.a] = true;
+            next[s.a] = m_nStepTicks + 1 < s.b;
             return true;
         }
         if (s.sWord == "face") {
@@ -233,11 +262,9 @@ private:
             m_path.insert(m_path.end(), path.begin(), path.end());
         }
         m_path.erase(m_path.begin());
-        const int input = m_plan.front();
+        SetInput(m_plan.front(), want);
         m_plan.erase(m_plan.begin());
-        if (input == 1) want[GAMEKEY_LEFT] = true;
-        if (input == 2) want[GAMEKEY_RIGHT] = true;
-        if (input == 3) want[GAMEKEY_JUMP] = true;
+        if (!m_plan.empty()) SetInput(m_plan.front(), next);
         return true;
     }
 };
