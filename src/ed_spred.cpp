@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <deque>
 #include <vector>
 
@@ -36,6 +38,8 @@ const char* const kInstructions[] = {
     "ESC     Quit",
     "--------------------------",
     "^Z ^Y   Undo, redo",
+    "0-9     Type extra value",
+    "        at pointer, Enter",
     "--------------------------",
 };
 
@@ -107,8 +111,31 @@ void SpriteDrawFlags() {
     }
 }
 
+// A value being typed for an extra: digits, Backspace, Enter stores, Escape drops it.
+struct SEntry {
+    int nExtra = -1;    // -1: no entry under way
+    std::string sDigits;
+} s_entry;
+
+enum { SPRED_LABEL_X = 376, SPRED_ENTRY_DIGITS = 9 };
+
+// Beside each extra, what it means for the current sprite's type.
+void SpriteShowExtraLabels() {
+    const int nType = ED_GetSpriteType(CurSet(), CurSprite());
+    for (int i = 0; i < SPRITE_EXTRAS; ++i) {
+        const char* szLabel = ED_ExtraLabel(nType, i);
+        if (szLabel) ED_DrawString(SPRED_LABEL_X, (i + 47) * 8, szLabel);
+    }
+}
+
 void SpriteShowExtras() {
     for (int i = 0; i < SPRITE_EXTRAS; ++i) ED_SpriteShowExtra(i);
+    if (s_entry.nExtra >= 0) {
+        char szLine[32];
+        snprintf(szLine, sizeof szLine, "%2d:[%s_]", s_entry.nExtra, s_entry.sDigits.c_str());
+        DrawText(296, (s_entry.nExtra + 47) * 8, szLine);
+    }
+    SpriteShowExtraLabels();
 }
 
 void SetSprite(int n) {
@@ -269,6 +296,7 @@ void SPRED_Init() {
     bLastL = (mouse_b & 1) != 0;
     bLastR = (mouse_b & 2) != 0;
     NoteSavedAttributes();
+    s_entry = SEntry();
     s_aUndo.clear();
     s_aRedo.clear();
     s_bStepGoesOn = false;
@@ -314,6 +342,42 @@ void ReplayStep(std::deque<SAttributeStep>& from, std::deque<SAttributeStep>& to
     SetSprite(step.nSprite);
 }
 
+inline bool OnExtras(int x, int y) { return Between(x, 296, 367) && Between(y, 376, 471); }
+
+// Digits type a value for the extra under the pointer; Enter stores it as one change.
+// True while an entry is under way, so that its keys do nothing else.
+bool HandleEntryKeys() {
+    int nDigit = -1;
+    for (int d = 0; d <= 9; ++d)
+        if (vxiKeyPressed(VXKEY_0 + d)) nDigit = d;
+    if (s_entry.nExtra < 0) {
+        if (nDigit < 0) return false;
+        if (!OnExtras(mouse_x, mouse_y)) {
+            ED_ShowStatus("Point at an extra to type its value");
+            return false;
+        }
+        s_entry.nExtra = (mouse_y - 376) / 8;
+        s_entry.sDigits.clear();
+    }
+    if (nDigit >= 0 && (int)s_entry.sDigits.size() < SPRED_ENTRY_DIGITS) s_entry.sDigits += (char)('0' + nDigit);
+    if (vxiKeyPressed(VXKEY_BACKSPACE) && !s_entry.sDigits.empty()) s_entry.sDigits.pop_back();
+    if (vxiKeyPressed(VXKEY_ESCAPE)) {
+        s_entry = SEntry();
+        // A held Escape would go on to leave the editor.
+        vxiWaitForKeyUp(VXKEY_ESCAPE);
+        return true;
+    }
+    if (vxiKeyPressed(VXKEY_ENTER)) {
+        if (!s_entry.sDigits.empty()) {
+            const SAttributes before = ReadAttributes(CurSet(), CurSprite());
+            ED_SetSpriteExtra(CurSet(), CurSprite(), s_entry.nExtra, atoi(s_entry.sDigits.c_str()));
+            NoteChange(CurSet(), CurSprite(), before, false);
+        }
+        s_entry = SEntry();
+    }
+    return true;
+}
+
 // Ctrl+Z undoes an attribute change, Ctrl+Y or Ctrl+Shift+Z redoes it.
 void HandleUndoKeys() {
     if (!ED_CtrlDown()) return;
@@ -326,6 +390,8 @@ void HandleUndoKeys() {
 
 // The keys and mouse of one frame; returns the mode to leave for, or SWITCH_NONE to stay.
 switch_e HandleFrame() {
+    // Typing a value: Escape drops the value, not the editor.
+    if (HandleEntryKeys()) return SWITCH_NONE;
     const bool bEscape = vxiKeyDown(VXKEY_ESCAPE);
     const int nSet = CurSet(), nSprite = CurSprite();
     const SAttributes before = ReadAttributes(nSet, nSprite);

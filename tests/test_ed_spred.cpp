@@ -337,6 +337,45 @@ TEST_F(SpriteEditor, AttributeChangesUndoAndRedoOneAtATime) {
               })}}));
 }
 
+// ---- Typing values and what the extras mean -----------------------------------------------
+
+TEST_F(SpriteEditor, DigitsAndEnterTypeAValueForTheExtraUnderThePointer) {
+    const EdScript undo = Chord(SDLK_LCTRL, SDLK_z);
+    Run(Join({{MoveTo(EXTRAS_X, ExtraY(3))}, Tap(SDLK_1), Tap(SDLK_2),
+              {Check([this] {
+                  EXPECT_EQ(TextAt(296, (3 + 47) * 8, 7), ".3:[12_");
+                  EXPECT_EQ(Extra(0, 0, 3), 0) << "nothing is stored before Enter";
+              })},
+              Tap(SDLK_5), Tap(SDLK_RETURN),
+              {Check([this] { EXPECT_EQ(Extra(0, 0, 3), 125); })},
+              undo,
+              {Check([this] { EXPECT_EQ(Extra(0, 0, 3), 0) << "one undo step"; })},
+              {MoveTo(EXTRAS_X, ExtraY(7))}, Tap(SDLK_9), Tap(SDLK_8), Tap(SDLK_BACKSPACE), Tap(SDLK_7), Tap(SDLK_RETURN),
+              {MoveTo(EXTRAS_X, ExtraY(8))}, Tap(SDLK_4), Tap(SDLK_ESCAPE),   // dropped; the editor stays
+              {MoveTo(100, 100)}, Tap(SDLK_6)}),
+        [this] {
+            EXPECT_EQ(Extra(0, 0, 7), 97);
+            EXPECT_EQ(Extra(0, 0, 8), 0);
+            EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 16), "Point.at.an.extr");
+            for (int i = 0; i < SPRITE_EXTRAS; ++i) EXPECT_EQ(Extra(0, 0, i), i == 7 ? 97 : 0) << i;
+        });
+}
+
+TEST_F(SpriteEditor, EachExtraIsLabelledWithWhatItMeansForTheType) {
+    Set(0)->m_anType[0] = TYPE_KEY;
+    Run(Join({{Check([] {
+                  EXPECT_EQ(TextAt(376, 47 * 8, 7), "door.id");
+                  EXPECT_EQ(TextAt(376, 51 * 8, 5), "flags");
+                  EXPECT_TRUE(IsBlack(376, 48 * 8, 200, 24)) << "a key reads nothing from extras 1-3";
+              })},
+              Click(LMB, 300, 8 * TYPE_BOX + 2)}),
+        [] {
+            EXPECT_TRUE(IsBlack(376, 47 * 8, 200, 8));
+            EXPECT_EQ(TextAt(376, 57 * 8, 13), "contents:.set");
+            EXPECT_EQ(TextAt(376, 58 * 8, 16), "contents:.sprite");
+        });
+}
+
 TEST_F(SpriteEditor, KeysWithoutAnActionChangeNothing) {
     Set(0)->m_anType[0] = 3;
     Extra(0, 0, 5) = 8;
