@@ -2,6 +2,8 @@
 #include "vxtime.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 namespace {
 
@@ -15,14 +17,31 @@ void SdlDelay(unsigned int ms)
     SDL_Delay(ms);
 }
 
-// SDL 1.2 cannot wait for an event with a time limit, so the wait sleeps in slices this
-// long and looks at the queue between them: a key is seen at most this late.
+// SDL 1.2 cannot wait for an event with a time limit. Where the window is an X11 one,
+// the wait sleeps on the display connection itself, so it wakes when the server sends
+// something and not before; elsewhere it sleeps in slices this long and looks at the
+// queue between them, so a key is seen at most this late.
 const unsigned int kWaitSliceMs = 4;
+
+// The X11 display connection of the window, or -1.
+int WindowConnection()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetVideoSurface() && SDL_GetWMInfo(&info) > 0 && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
 
 void SdlWaitForInput(unsigned int ms)
 {
     const Uint32 uStart = SDL_GetTicks();
     for (;;) {
+        // Pumping reads everything the connection holds, so nothing is left unseen
+        // in a buffer while we sleep on it below.
         SDL_PumpEvents();
         SDL_Event event;
         if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
@@ -31,7 +50,15 @@ void SdlWaitForInput(unsigned int ms)
         if (uWaited >= ms)
             return;
         const Uint32 uLeft = ms - uWaited;
-        SDL_Delay(uLeft < kWaitSliceMs ? uLeft : kWaitSliceMs);
+        const int nFd = WindowConnection();
+        if (nFd >= 0) {
+            pollfd pfd = {nFd, POLLIN, 0};
+            // A signal (a quit request) ends the wait at once.
+            if (poll(&pfd, 1, (int)uLeft) < 0)
+                return;
+        } else {
+            SDL_Delay(uLeft < kWaitSliceMs ? uLeft : kWaitSliceMs);
+        }
     }
 }
 
