@@ -19,12 +19,27 @@ brek_install_deps() {
     if ! brek_have_pkg libsdl1.2-compat-dev && ! brek_have_pkg libsdl1.2-dev; then
         missing+=(libsdl1.2-compat-dev)
     fi
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing build dependencies: ${missing[*]}"
+    brek_apt_install "build dependencies" "${missing[@]}"
+}
+
+# brek_apt_install <what they are> [packages...]: nothing to do without packages.
+brek_apt_install() {
+    local what="$1"; shift
+    [ $# -eq 0 ] && return 0
+    echo "Installing $what: $*"
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "$@"
+}
+
+# The fuzzers' compiler and its libFuzzer; only tests/fuzz/run needs them.
+brek_install_fuzz_deps() {
+    local missing=()
+    for p in clang libclang-rt-14-dev; do
+        brek_have_pkg "$p" || missing+=("$p")
+    done
+    brek_apt_install "fuzzing dependencies" "${missing[@]}"
 }
 
 # brek_build <build dir> [extra cmake args...]; BREK_TARGET limits the build to one target.

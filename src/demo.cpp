@@ -329,6 +329,11 @@ struct SSession {
     unsigned int uTickStartMs = 0;  // virtual time of the latest update
     bool bStalled = false;
     int nInjectPhase = 0;
+    // DEMO_SOAK: the random player.
+    uint32_t uSoakRandom = 1;
+    int nSoakTick = -1;             // the tick whose input has been decided
+    int nSoakSkipAt = 0;            // tick of the next level skip
+    std::vector<SDemoEvent> aSoakQueue;     // this tick's events, given one per poll
     Clock::time_point tPaceBase, tLastRead, tPrevRead;
 };
 
@@ -344,7 +349,7 @@ unsigned int DemoClockTicks() {
 
 void DemoClockDelay(unsigned int ms) {
     s_session.uNowMs += ms;
-    if (s_session.pOptions->eMode == DEMO_TIME) return;
+    if (s_session.pOptions->eMode == DEMO_TIME || s_session.pOptions->eMode == DEMO_SOAK) return;
     // Keep virtual time level with the wall clock. After a stall (a slow machine, a
     // window being dragged) start again from now instead of rushing to catch up.
     const Clock::time_point tTarget = s_session.tPaceBase + std::chrono::milliseconds(s_session.uNowMs);
@@ -473,6 +478,52 @@ int PlaySource(SDL_Event* pEvent) {
 
 SDLMod PlayModState() { return (SDLMod)s_session.nMod; }
 
+// The random player's own generator (xorshift32), so the game's rand() runs as in a game.
+uint32_t SoakRandom(uint32_t nBelow) {
+    uint32_t& u = s_session.uSoakRandom;
+    u ^= u << 13;
+    u ^= u >> 17;
+    u ^= u << 5;
+    return u % nBelow;
+}
+
+void SoakKey(int nKey, bool bDown) {
+    if (nKey >= 0 && nKey < SDLK_LAST && s_session.abDown[nKey] == bDown) return;
+    if (nKey >= 0 && nKey < SDLK_LAST) s_session.abDown[nKey] = bDown;
+    s_session.aSoakQueue.push_back(SDemoEvent{s_session.nTick, 0, bDown, nKey});
+}
+
+// Once a tick: now and then a game key changes, and every few hundred ticks the level
+// is skipped (the action key with L), so that every level gets its share of play.
+void DecideSoakTick() {
+    SSession& s = s_session;
+    s.nSoakTick = s.nTick;
+    SoakKey(SDLK_l, false);
+    if (s.nTick >= s.nSoakSkipAt) {
+        SoakKey(s.pDemo->anKeys[GAMEKEY_ACTION], true);
+        SoakKey(SDLK_l, true);
+        s.nSoakSkipAt = s.nTick + 100 + (int)SoakRandom(900);
+        return;
+    }
+    for (int k = 0; k < NUM_GAMEKEYS; ++k)
+        if (SoakRandom(12) == 0) SoakKey(s.pDemo->anKeys[k], !s.abDown[s.pDemo->anKeys[k]]);
+}
+
+int SoakSource(SDL_Event* pEvent) {
+    ApplyStartLevel();
+    SSession& s = s_session;
+    if (s.nSoakTick != s.nTick) DecideSoakTick();
+    // A skip waits in the world update until L is let go; let it go there.
+    if (s.aSoakQueue.empty() && s.abDown[SDLK_l] && GameInHeartBeat()) SoakKey(SDLK_l, false);
+    if (!s.aSoakQueue.empty()) {
+        FillKeyEvent(pEvent, s.aSoakQueue.front());
+        s.aSoakQueue.erase(s.aSoakQueue.begin());
+        return 1;
+    }
+    ++s.nPoll;
+    return 0;
+}
+
 void TakeFinalState() {
     s_session.pResult->sState = DemoStateText(s_session.nTick);
     s_session.pResult->uHash = DemoHash(s_session.pResult->sState);
@@ -500,8 +551,9 @@ void SaveFrame() {
 
 void TickObserver() {
     SSession& s = s_session;
-    s.pResult->afUpdateMs.push_back(
-        std::chrono::duration<double, std::milli>(s.tLastRead - s.tPrevRead).count());
+    if (s.pOptions->eMode != DEMO_SOAK)
+        s.pResult->afUpdateMs.push_back(
+            std::chrono::duration<double, std::milli>(s.tLastRead - s.tPrevRead).count());
     ++s.nTick;
     s.nPoll = 0;
     s.uTickStartMs = s.uNowMs;
@@ -739,6 +791,8 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
     s_session.anFrames = options.anFrameTicks;
     std::sort(s_session.anFrames.begin(), s_session.anFrames.end());
     s_session.tPaceBase = s_session.tLastRead = s_session.tPrevRead = Clock::now();
+    s_session.uSoakRandom = options.uSoakSeed ? options.uSoakSeed : 1;
+    s_session.nSoakSkipAt = 100 + (int)SoakRandom(900);
 
     // A program runs one demo; these would otherwise carry over from an earlier game.
     g_bGodMode = false;
@@ -752,7 +806,7 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
         vxiSetEventSource(RecordSource, nullptr);
         vxiSetEventObserver(RecordObserver);
     } else {
-        vxiSetEventSource(PlaySource, PlayModState);
+        vxiSetEventSource(options.eMode == DEMO_SOAK ? SoakSource : PlaySource, PlayModState);
         vxiSetEventObserver(nullptr);
     }
     GameSetTickObserver(TickObserver);

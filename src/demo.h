@@ -79,7 +79,9 @@ bool DemoParseHash(const std::string& sText, uint64_t& uHash);
 enum EDemoMode {
     DEMO_RECORD,    // real input, written down
     DEMO_PLAY,      // input from the demo, paced to real time
-    DEMO_TIME       // input from the demo, as fast as the machine goes
+    DEMO_TIME,      // input from the demo, as fast as the machine goes
+    DEMO_SOAK       // seeded random play with level skips, as fast as the machine goes;
+                    // nothing is kept per tick, so it can run for ever
 };
 
 struct SDemoOptions {
@@ -89,6 +91,7 @@ struct SDemoOptions {
     int nStateEvery = 0;                // print the state every N ticks; 0 never
     FILE* pStateOut = nullptr;          // where those states go; null: standard output
     std::function<void(int)> fnAfterTick;   // called after every tick with its number
+    unsigned int uSoakSeed = 1;         // DEMO_SOAK: the random player's seed
 };
 
 struct SDemoResult {
@@ -97,6 +100,7 @@ struct SDemoResult {
     uint64_t uHash = 0;                 // its hash
     double fWallSeconds = 0.0;          // the whole game, wall clock
     std::vector<double> afUpdateMs;     // wall time of every world update with drawing
+                                        // (not in DEMO_SOAK)
     int nLateEvents = 0;                // events whose poll had passed when they were due
     bool bStoppedByUser = false;        // the window was closed during play
     int nStalledTick = -1;              // the demo left the game waiting for input (a menu

@@ -13,6 +13,7 @@
 #include "ed_common.h"
 #include "ed_lvled.h"
 #include "level.h"
+#include "textline.h"
 
 std::vector<SMacro*> g_apMacros;
 int g_iAssignedMacros[MACRO_KEYS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -21,21 +22,6 @@ namespace {
 
 const char* const kMacroFile = "data/editor/macros.txt";
 int s_nPage = 0;
-
-// One line without its line feed (and without a carriage return before it). False at
-// end of file, also for a last line that has no line feed: such a line is not used.
-// Characters past the buffer are read and dropped, so the next line starts where it
-// should.
-bool ReadMacroLine(FILE* f, char* buf, size_t size) {
-    size_t n = 0;
-    int c;
-    while ((c = getc(f)) != EOF && c != '\n')
-        if (n + 1 < size) buf[n++] = (char)c;
-    buf[n] = '\0';
-    if (c == EOF) return false;
-    if (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
-    return true;
-}
 
 // Up to four integers separated by white space into v; a value the line doesn't supply
 // leaves its entry as it was, and reading stops at the first thing that isn't a number.
@@ -61,14 +47,15 @@ bool LoadMacros() {
     if (!f) return false;
 
     char szLine[MACRO_LINE_SIZE];
+    CTextLineReader reader(f, kMacroFile);
     bool bEnd = false;
     while (!bEnd) {
-        if (!ReadMacroLine(f, szLine, sizeof szLine) || strcmp(szLine, "$") == 0) break;
+        if (!reader.Read(szLine, sizeof szLine) || strcmp(szLine, "$") == 0) break;
         SMacro* pMacro = new SMacro;
         pMacro->szName = szLine;
         int v[4] = {0, 0, 0, 0};
         for (;;) {
-            if (!ReadMacroLine(f, szLine, sizeof szLine)) {
+            if (!reader.Read(szLine, sizeof szLine)) {
                 bEnd = true;
                 break;
             }

@@ -19,6 +19,7 @@
 #include "menu.h"
 #include "mission.h"
 #include "music.h"
+#include "numbers.h"
 #include "sys_error.h"
 #include "sys_log.h"
 #include "thing.h"
@@ -1047,7 +1048,8 @@ void SetScore(int nScore) {
 }
 
 void update_score(int nPoints, int nX, int nY) {
-    SetScore(g_nScore + nPoints);
+    // A restored score may already stand near the top.
+    SetScore(AddSaturated(g_nScore, nPoints));
     if (nX != -1 && nY != -1) AddThing(CreateFloatingScore(nX, nY, nPoints));
 }
 

@@ -8,7 +8,9 @@
 #include "graph.h"
 #include "main.h"
 #include "menu.h"
+#include "numbers.h"
 #include "sys_error.h"
+#include "textline.h"
 #include "vxgraph.h"
 #include "vximage.h"
 #include "vxinput.h"
@@ -32,22 +34,6 @@ SMenuItem instructionsHighScoreItems[] = {
 const unsigned char instructionsHighScoreCursor[] = {128, 129, 130, 131, 0};
 
 CMenu HighScoresMenu("highscores:HighScoresMenu");
-
-// One line up to its line feed, CR/LF stripped. A line longer than the buffer is cut and
-// its rest skipped, so names and scores stay paired. False at end of file.
-bool ReadScoreLine(FILE* f, char* buf, size_t size) {
-    size_t n = 0;
-    int c;
-    bool bAny = false;
-    while ((c = getc(f)) != EOF) {
-        bAny = true;
-        if (c == '\n') break;
-        if (n + 1 < size) buf[n++] = (char)c;
-    }
-    buf[n] = '\0';
-    vxStripCRLF(buf);
-    return bAny;
-}
 
 void DrawText(int x, int y, const char* text) {
     GraphDrawString(pVisBack, g_pFont8x8, x, y, text);
@@ -109,17 +95,19 @@ bool LoadHighScores(const char* filename) {
         for (int s : defaults) AddHighScore("qorvin58", s);
         return false;
     }
+    // A line longer than the buffer is cut; names and scores stay paired.
+    CTextLineReader reader(f, filename);
     char line[512];
     int count = 0;
-    if (ReadScoreLine(f, line, sizeof line) && sscanf(line, "%d", &count) != 1) count = 0;
+    if (reader.Read(line, sizeof line) && !ParseIntClamped(line, count)) count = 0;
 
     // The count is only a promise: stop at the end of the file and keep what was there.
     int score = 0;
     for (int i = 0; i < count; i++) {
         char name[512];
-        if (!ReadScoreLine(f, name, sizeof name)) break;
-        if (!ReadScoreLine(f, line, sizeof line)) break;
-        sscanf(line, "%d", &score);     // no number: the previous score stands
+        if (!reader.Read(name, sizeof name)) break;
+        if (!reader.Read(line, sizeof line)) break;
+        ParseIntClamped(line, score);   // no number: the previous score stands
         AddHighScore(name, score);
     }
     fclose(f);

@@ -22,6 +22,8 @@ enum { INV_X = 224, INV_Y_TOP = 136, INV_Y_BOTTOM = 152, INV_SLOT = 16, INV_COLU
 enum { EMPTY_SLOT_SET = 0, EMPTY_SLOT_SPRITE = 1 };
 // Longest word InvReadInt looks at: a sign, ten digits and room for leading zeros.
 enum { MAX_NUMBER_CHARS = 24 };
+// How far a refused word is skipped before the file counts as damaged.
+enum { MAX_WORD_SCAN = 4096 };
 
 void DrawSprite(int nSet, int nSprite, int px, int py, bool bOpaque) {
     CSpriteData* pData = BlockSpriteSet(nSet);
@@ -123,7 +125,10 @@ bool InvReadInt(FILE* pFile, int& nValue) {
     bool bRefused = false;
     // The whole word is consumed even when it is refused, so that a later read does not
     // start in its middle. A zero byte would end the text early and hide what follows.
+    size_t nSeen = 0;
     for (; c != EOF && !isspace(c); c = fgetc(pFile)) {
+        // A word with no end (a link to /dev/zero) is not a number; stop looking.
+        if (++nSeen > MAX_WORD_SCAN) return false;
         if (nLength < MAX_NUMBER_CHARS && c != 0)
             szWord[nLength++] = (char)c;
         else

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "numbers.h"
 #include "sys_error.h"
 #include "sys_log.h"
+#include "textline.h"
 #include "vximage.h"
 #include "vxstring.h"
 
@@ -24,32 +26,8 @@ const char* Str(const char* s) {
     return s ? s : "(null)";
 }
 
-// Reads one line up to its line feed (not stored) into buf. A line longer than the buffer
-// is cut and the rest of it skipped, so one long line never turns into several.
-// False when nothing at all was left to read.
-bool ReadTextLine(FILE* f, char* buf, size_t size, bool& bNewline, bool& bCut) {
-    size_t n = 0;
-    int c;
-    bool bAny = false;
-    bNewline = false;
-    bCut = false;
-    while ((c = getc(f)) != EOF) {
-        bAny = true;
-        if (c == '\n') {
-            bNewline = true;
-            break;
-        }
-        if (n + 1 < size)
-            buf[n++] = (char)c;
-        else
-            bCut = true;
-    }
-    buf[n] = '\0';
-    return bAny;
-}
-
 bool IsTerminator(const char* line) {
-    return strcmp(line, "~") == 0 || strcmp(line, "~\r") == 0;
+    return strcmp(line, "~") == 0;
 }
 
 // A set number as the mission file gives it: decimal, 0-255. Text without any digits is
@@ -62,6 +40,15 @@ bool ParseSetNumber(const char* s, int& out) {
     if (end == s || errno == ERANGE) return false;
     if (v < 0 || v >= MAX_SPRITE_SETS) return false;
     out = (int)v;
+    return true;
+}
+
+// One number of an attribute file, by a format that reads a long long: the file is
+// hand-edited, and a value past int is clamped rather than left to scanf.
+bool ReadAttribute(FILE* f, const char* fmt, int& value) {
+    long long v = 0;
+    if (fscanf(f, fmt, &v) != 1) return false;
+    value = ClampToInt(v);
     return true;
 }
 
@@ -113,17 +100,16 @@ int CSpriteData::LoadData(const char* filename) {
     // sprites before it updated and the rest as they were. A token that is not a number
     // counts as the end of the data.
     int value;
-    bool ok = fscanf(f, "%i", &value) == 1;     // sprite count; always 128
+    bool ok = ReadAttribute(f, "%lli", value);     // sprite count; always 128
     for (int n = 0; ok && n < SPRITES_PER_SET; n++) {
-        if (fscanf(f, "%i", &value) != 1) { ok = false; break; }
+        if (!ReadAttribute(f, "%lli", value)) { ok = false; break; }
         m_anType[n] = value;
         for (int e = 0; e < SPRITE_EXTRAS; e++) {
-            const char* fmt = e + 1 < SPRITE_EXTRAS ? "%i ," : "%i";
-            if (fscanf(f, fmt, &value) != 1) { ok = false; break; }
+            if (!ReadAttribute(f, e + 1 < SPRITE_EXTRAS ? "%lli ," : "%lli", value)) { ok = false; break; }
             m_anExtras[n][e] = value;
         }
         if (!ok) break;
-        if (fscanf(f, "%i", &value) != 1) { ok = false; break; }
+        if (!ReadAttribute(f, "%lli", value)) { ok = false; break; }
         m_anTrailing[n] = value;
 
         if (m_pImage) {
@@ -276,12 +262,11 @@ int CMission::Load(const char* filename) {
     SYS_DEBUG("CMission::Load( %s ): Loading ...\n", path.c_str());
 
     char line[kLineSize];
-    bool bNewline, bCut;
+    CTextLineReader reader(f, path.c_str());
     int state = 0;
-    int lineno = 0;
-    while (ReadTextLine(f, line, sizeof line, bNewline, bCut)) {
-        lineno++;
-        if (bCut)
+    while (reader.Read(line, sizeof line)) {
+        const int lineno = reader.LineNumber();
+        if (reader.WasCut())
             SYS_WARNING("CMission::Load( %s ): line %d is too long, cut to %d characters\n",
                         path.c_str(), lineno, (int)kLineSize - 1);
         switch (state) {
@@ -371,11 +356,9 @@ int LoadMissions(const char* filename) {
         return -3;
     }
     char line[kLineSize];
-    bool bNewline, bCut;
+    CTextLineReader reader(f, filename);
     int loaded = 0;
-    // A last line without its line feed has never counted.
-    while (ReadTextLine(f, line, sizeof line, bNewline, bCut) && bNewline) {
-        vxStripCRLF(line);
+    while (reader.Read(line, sizeof line)) {
         if (strlen(line) <= 1) continue;
         CMission* mission = new CMission;
         mission->Load(line);

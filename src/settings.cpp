@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numbers.h"
 #include "sys_error.h"
+#include "textline.h"
 #include "vxstring.h"
 
 CSettings g_Settings;
@@ -13,31 +15,6 @@ CSettings g_Settings;
 namespace {
 
 const size_t kMaxLine = 1023;  // characters of a line, without its line feed
-
-enum ELineRead { LINE_OK, LINE_TOO_LONG, LINE_UNTERMINATED, LINE_EOF };
-
-// Reads one line into buf (kMaxLine + 1 bytes). A line counts only when it ends in
-// a line feed; a longer one is consumed whole so its tail cannot pose as a setting.
-ELineRead ReadLine(FILE* f, char* buf, size_t* len)
-{
-    size_t n = 0;
-    bool tooLong = false;
-    int c;
-    while ((c = getc(f)) != EOF) {
-        if (c == '\n') {
-            buf[n] = 0;
-            *len = n;
-            return tooLong ? LINE_TOO_LONG : LINE_OK;
-        }
-        if (n < kMaxLine)
-            buf[n++] = (char)c;
-        else
-            tooLong = true;
-    }
-    buf[n] = 0;
-    *len = n;
-    return (n > 0 || tooLong) ? LINE_UNTERMINATED : LINE_EOF;
-}
 
 }  // namespace
 
@@ -60,15 +37,11 @@ bool CSettings::Load(const char* filename)
         return false;
 
     char line[kMaxLine + 1];
-    size_t len;
-    int nLine = 0;
-    for (;;) {
-        ELineRead r = ReadLine(f, line, &len);
-        if (r == LINE_EOF || r == LINE_UNTERMINATED)
-            break;
-        ++nLine;
-        if (r == LINE_TOO_LONG) {
-            SYS_WARNING("%s line %d is too long, ignored\n", filename, nLine);
+    CTextLineReader reader(f, filename);
+    while (reader.Read(line, sizeof line)) {
+        // A longer line is dropped whole, so its tail cannot pose as a setting.
+        if (reader.WasCut()) {
+            SYS_WARNING("%s line %d is too long, ignored\n", filename, reader.LineNumber());
             continue;
         }
         // An embedded zero byte ends the line's text, as it would for any C reader.
@@ -113,7 +86,9 @@ const char* CSettings::FindSetting(const char* key) const
 int CSettings::FindSettingInt(const char* key) const
 {
     const char* v = FindSetting(key);
-    return v ? atoi(v) : 0;
+    int n = 0;
+    ParseIntClamped(v, n);
+    return n;
 }
 
 void CSettings::SetSetting(const char* key, const char* value)

@@ -7,6 +7,7 @@
 #include "hero.h"
 #include "inventory.h"
 #include "mission.h"
+#include "numbers.h"
 #include "vxsound.h"
 
 REGISTER_THING(TYPE_LETTER, CLetter, CLetterPerLevelInit)
@@ -50,7 +51,9 @@ CPickup::CPickup()
 
 void CPickup::Initialize(int nSpriteSet, int nSprite) {
     // A missing set or an index beyond it reads as zeros: a pickup worth nothing.
-    m_nScore = BlockSpriteExtra(nSpriteSet, nSprite, 2) * 100 + BlockSpriteExtra(nSpriteSet, nSprite, 1);
+    // Extras are hand-edited: a huge one gives the most a pickup can be worth, not a wrap.
+    m_nScore = ClampToInt((long long)BlockSpriteExtra(nSpriteSet, nSprite, 2) * 100 +
+                          BlockSpriteExtra(nSpriteSet, nSprite, 1));
     m_nHealth = BlockSpriteExtra(nSpriteSet, nSprite, 0);
     const int nFlags = BlockSpriteFlags(nSpriteSet, nSprite);
     m_nAnim = (nFlags & SPRITE_FLAG_ANIMATED) ? 0 : -1;

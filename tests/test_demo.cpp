@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -684,6 +685,56 @@ INSTANTIATE_TEST_SUITE_P(Demos, RegressionDemo, ::testing::ValuesIn(RegressionDe
                                  if (!isalnum((unsigned char)c)) c = '_';
                              return s;
                          });
+
+std::string WithDosLineEnds(const std::string& sText) {
+    std::string s;
+    for (char c : sText) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return s;
+}
+
+// A copy of data/ whose text files (mission list, missions, attribute files, macros)
+// have DOS line ends; everything else links to the real one.
+void MakeCrlfData() {
+    const std::string sData = std::string(BREK_SOURCE_DIR) + "/data";
+    ASSERT_EQ(0, mkdir("data", 0755));
+    DIR* d = opendir(sData.c_str());
+    ASSERT_NE(nullptr, d);
+    while (dirent* e = readdir(d)) {
+        const std::string s = e->d_name;
+        if (s == "." || s == "..") continue;
+        const std::string sFrom = sData + "/" + s, sTo = "data/" + s;
+        const auto EndsWith = [&s](const char* szTail) {
+            const size_t n = strlen(szTail);
+            return s.size() > n && s.compare(s.size() - n, n, szTail) == 0;
+        };
+        if (EndsWith(".txt") || EndsWith(".mission") || EndsWith(".dat")) {
+            WriteFile(sTo, WithDosLineEnds(ReadFile(sFrom)));
+        } else if (s == "editor") {
+            ASSERT_EQ(0, mkdir(sTo.c_str(), 0755));
+            WriteFile(sTo + "/macros.txt", WithDosLineEnds(ReadFile(sFrom + "/macros.txt")));
+        } else {
+            ASSERT_EQ(0, symlink(sFrom.c_str(), sTo.c_str())) << sTo;
+        }
+    }
+    closedir(d);
+}
+
+TEST(RegressionDemos, AMissionTreeWithDosLineEndsPlaysTheSame) {
+    ScratchDir dir;
+    MakeCrlfData();
+    ASSERT_NE(std::string::npos, ReadFile("data/blocks.dat").find("\r\n"));
+    for (const char* szDemo : {"finish-campaign-1.dem", "finish-training-2.dem"}) {
+        SCOPED_TRACE(szDemo);
+        const std::string sFile = std::string(BREK_SOURCE_DIR) + "/tests/demos/" + szDemo;
+        SDemo demo;
+        std::string sError;
+        ASSERT_TRUE(DemoLoad(sFile.c_str(), demo, sError)) << sError;
+        const SChildRun run = RunInChild(demo, Options(DEMO_TIME));
+        ASSERT_TRUE(run.bRan) << run.sFailure;
+        EXPECT_EQ(run.result.nTicks, demo.nEndTick);
+        EXPECT_EQ(DemoHashText(run.result.uHash), DemoHashText(demo.uHash)) << run.result.sState;
+    }
+}
 
 TEST(RegressionDemos, AreThere) {
     const std::vector<std::string> demos = RegressionDemos();

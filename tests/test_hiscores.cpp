@@ -118,6 +118,8 @@ TEST_F(ScoresTest, LoadingSortsCutsAndCopesWithBadFiles) {
         {"score line without a number repeats the last score", "3\na\n10\nb\nx\nc\n5\n",
          {{"a", 10}, {"b", 10}, {"c", 5}}},
         {"first score without a number is 0", "1\na\n-\n", {{"a", 0}}},
+        {"scores past int are clamped", "2\na\n99999999999\nb\n-99999999999\n",
+         {{"a", 2147483647}, {"b", -2147483647 - 1}}},
         {"DOS line ends", "2\r\nann\r\n70\r\nbob\r\n80\r\n", {{"bob", 80}, {"ann", 70}}},
         {"last line without a line feed", "1\nann\n70", {{"ann", 70}}},
         {"count without a number", "many\na\n1\n", {}},

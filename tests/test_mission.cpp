@@ -65,8 +65,8 @@ TEST_F(MissionTest, MissionListLinesAndResults) {
     WriteFile("data/b.txt", "Mission B\n~\n~\n~\n");
     const ListCase cases[] = {
         {"two missions", "a.txt\nb.txt\n", 0, {"Mission A", "Mission B"}},
-        {"last line without a line break is not used", "a.txt\nb.txt", 0, {"Mission A"}},
-        {"only line without a line break", "a.txt", -1, {}},
+        {"last line without a line break counts", "a.txt\nb.txt", 0, {"Mission A", "Mission B"}},
+        {"only line without a line break", "a.txt", 0, {"Mission A"}},
         {"one-character, empty and CR-only lines are skipped", "x\n\n\r\na.txt\n", 0, {"Mission A"}},
         {"DOS line ends are stripped", "b.txt\r\na.txt\r\n", 0, {"Mission B", "Mission A"}},
         {"empty list", "", -1, {}},
@@ -117,20 +117,18 @@ TEST_F(MissionTest, UnreadableMissionStaysInListWithoutName) {
 TEST_F(MissionTest, MissionFileReadsAllFourStatesWithEitherLineEnd) {
     for (const char* eol : {"\n", "\r\n"}) {
         SCOPED_TRACE(eol[0] == '\r' ? "DOS" : "Unix");
-        const bool dos = eol[0] == '\r';
-        const std::string cr = dos ? "\r" : "";
         WriteFile("data/m.txt", MissionText(eol));
         CMission m;
         ASSERT_EQ(0, m.Load("m.txt"));
 
-        // Outside the terminators a carriage return stays with the last field.
-        EXPECT_EQ("Test Mission" + cr, Field(m.GetName()));
+        // No carriage return is left in any field.
+        EXPECT_EQ("Test Mission", Field(m.GetName()));
         ASSERT_EQ(2, m.NumLevels());
         EXPECT_EQ("one.lvl", Field(m.GetLevel(0)->GetFilename()));
         EXPECT_EQ("data/back1.tga", Field(m.GetLevel(0)->GetBackground()));
         EXPECT_EQ("Alpha", Field(m.GetLevel(0)->GetField3()));
-        EXPECT_EQ("Beta" + cr, Field(m.GetLevel(0)->GetField4()));
-        EXPECT_EQ("two.lvl" + cr, Field(m.GetLevel(1)->GetFilename()));
+        EXPECT_EQ("Beta", Field(m.GetLevel(0)->GetField4()));
+        EXPECT_EQ("two.lvl", Field(m.GetLevel(1)->GetFilename()));
         EXPECT_EQ(nullptr, m.GetLevel(1)->GetBackground());
         EXPECT_EQ(nullptr, m.GetLevel(1)->GetField3());
         EXPECT_EQ(nullptr, m.GetLevel(1)->GetField4());
@@ -141,7 +139,7 @@ TEST_F(MissionTest, MissionFileReadsAllFourStatesWithEitherLineEnd) {
         ASSERT_NE(nullptr, m.GetSpriteData(5));
         EXPECT_EQ(5, m.GetSpriteData(5)->m_nSet);
         EXPECT_EQ("sheet5.tga", Field(m.GetSpriteData(5)->m_szImageFile));
-        EXPECT_EQ("sheet5.dat" + cr, Field(m.GetSpriteData(5)->m_szDataFile));
+        EXPECT_EQ("sheet5.dat", Field(m.GetSpriteData(5)->m_szDataFile));
         // The line after the third terminator is ignored: state 4 was reached.
         EXPECT_EQ(nullptr, m.GetSpriteData(9));
         EXPECT_EQ(nullptr, m.GetSpriteData(256));

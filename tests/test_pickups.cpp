@@ -2,6 +2,8 @@
 // firepower, the bonus-word letters, boxes with contents and rising balloons.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <SDL_mixer.h>
 
 #include <cstdint>
@@ -182,6 +184,9 @@ TEST_F(Pickups, InitializeReadsScoreHealthAndFlagsFromTheSprite) {
         // Persistence means nothing for a thing that is not kept in the inventory.
         {0, 0, 0, P, 0, 0, -1, false, false, false},
         {3, 0, 1, A | F | I | P | SPRITE_FLAG_SOLID, 100, 3, 0, true, true, true},
+        // Hand-edited extras past what a score can hold stop at its ends.
+        {0, 7, 30000000, 0, INT_MAX, 0, -1, false, false, false},
+        {0, -7, -30000000, 0, INT_MIN, 0, -1, false, false, false},
     };
     int n = 10;
     for (const SExtrasCase& c : aCases) {
@@ -250,6 +255,14 @@ TEST_F(Pickups, TouchedPickupScoresHealsAndShowsItsPoints) {
     EXPECT_EQ(250, Shown(f));
     EXPECT_EQ(10, f->m_x);
     EXPECT_EQ(20, f->m_y);
+}
+
+TEST_F(Pickups, AScoreNearTheTopStopsThereInsteadOfWrapping) {
+    Attr(6, TYPE_PICKUP, 0, 0, 50, 2);
+    Spawn(6, 10, 20);
+    g_nScore = 2147483600;      // as a hand-edited saved game restores it
+    GameHeartBeat();
+    EXPECT_EQ(INT_MAX, g_nScore);
 }
 
 TEST_F(Pickups, PickupOutOfReachStays) {

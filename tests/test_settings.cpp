@@ -51,8 +51,8 @@ TEST_F(Settings, LoadsLinesByTheirRules)
         {"second = belongs to the value", "a=b=c\n", {{"a", "b=c"}}},
         {"lines without = and empty lines skipped", "junk\n\nx=1\n  \n", {{"x", "1"}}},
         {"empty value and empty key", "e=\n=v\n", {{"e", ""}, {"", "v"}}},
-        {"last line without line feed unused", "a=1\nb=2", {{"a", "1"}}},
-        {"carriage return stays in value", "KeyShoot=8\r\n", {{"KeyShoot", "8\r"}}},
+        {"last line without line feed counts", "a=1\nKeyLeft=97", {{"a", "1"}, {"KeyLeft", "97"}}},
+        {"DOS line ends leave no carriage return", "KeyShoot=8\r\nk=v\r\n", {{"KeyShoot", "8"}, {"k", "v"}}},
         {"keys are case-sensitive", "Key=1\nkey=2\n", {{"Key", "1"}, {"key", "2"}}},
         {"empty file", "", {}},
         {"longest line kept whole", "k=" + longValue + "\nz=1\n", {{"k", longValue}, {"z", "1"}}},
@@ -162,13 +162,17 @@ TEST_F(Settings, SaveReportsFailure)
 TEST(SettingsGlobal, ConfigurationFileRoundTrip)
 {
     brektest::ScratchDir dir;
-    brektest::WriteFile("brekzapmor.cfg", "KeyLeft=97\n");
-    ASSERT_TRUE(g_Settings.Load("brekzapmor.cfg"));
-    g_Settings.SetDefaultSettingInt("KeyLeft", 276);
-    g_Settings.SetDefaultSettingInt("KeyShoot", 8);
-    ASSERT_TRUE(g_Settings.Save("brekzapmor.cfg"));
-    EXPECT_EQ("KeyLeft=97\nKeyShoot=8\n", brektest::ReadFile("brekzapmor.cfg"));
-    g_Settings.DeleteAllSettings();
+    // However the binding's line ends, it survives the defaults and is written back.
+    for (const char* text : {"KeyLeft=97\n", "KeyLeft=97", "KeyLeft=97\r\n"}) {
+        SCOPED_TRACE(text);
+        brektest::WriteFile("brekzapmor.cfg", text);
+        ASSERT_TRUE(g_Settings.Load("brekzapmor.cfg"));
+        g_Settings.SetDefaultSettingInt("KeyLeft", 276);
+        g_Settings.SetDefaultSettingInt("KeyShoot", 8);
+        ASSERT_TRUE(g_Settings.Save("brekzapmor.cfg"));
+        EXPECT_EQ("KeyLeft=97\nKeyShoot=8\n", brektest::ReadFile("brekzapmor.cfg"));
+        g_Settings.DeleteAllSettings();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 //   brekzapmor-demo record FILE [--mission NAME] [--level N] [options]
 //   brekzapmor-demo play FILE [options]
 //   brekzapmor-demo time FILE [options]
+//   brekzapmor-demo soak --ticks N [--seed S] [--rss-every N]
+//            plays every mission's levels headless with random input and level skips
+//            for N ticks, and prints the memory in use at the start, as it goes and
+//            at the end
 //   options: --frames T1,T2,...   write the screen after those ticks as BMP files
 //            --state-every N      print the state every N ticks
 //
@@ -18,8 +22,10 @@
 #include <vector>
 
 #include "demo.h"
+#include "game.h"
 #include "graph.h"
 #include "main.h"
+#include "mission.h"
 
 namespace {
 
@@ -28,6 +34,7 @@ void Usage() {
             "usage: brekzapmor-demo record FILE [--mission NAME] [--level N] [options]\n"
             "       brekzapmor-demo play FILE [options]\n"
             "       brekzapmor-demo time FILE [options]\n"
+            "       brekzapmor-demo soak --ticks N [--seed S] [--rss-every N]\n"
             "options: --frames T1,T2,...  write the screen after those ticks as BMP files\n"
             "         --state-every N     print the game state every N ticks\n");
 }
@@ -78,9 +85,103 @@ double PresentsPerSecond() {
     return fSeconds > 0.0 ? nFlips / fSeconds : 0.0;
 }
 
+// Resident memory of this process in kB, from /proc.
+long ResidentKb() {
+    long nPages = 0, nResident = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    const bool bRead = fscanf(f, "%ld %ld", &nPages, &nResident) == 2;
+    fclose(f);
+    return bRead ? nResident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// Every mission in turn from its first level, over and over, until the ticks are
+// played. Fails (status 1) when a level was never reached.
+int Soak(int argc, char** argv) {
+    int nTicks = 0, nSeed = 1, nRssEvery = 0;
+    for (int i = 2; i < argc; ++i) {
+        const std::string sArg = argv[i];
+        const char* szValue = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (sArg == "--ticks" && ParsePositive(szValue, nTicks)) ++i;
+        else if (sArg == "--seed" && ParsePositive(szValue, nSeed)) ++i;
+        else if (sArg == "--rss-every" && ParsePositive(szValue, nRssEvery)) ++i;
+        else {
+            fprintf(stderr, "brekzapmor-demo: wrong or incomplete option \"%s\"\n", argv[i]);
+            Usage();
+            return 2;
+        }
+    }
+    if (nTicks < 1) {
+        Usage();
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (BrekStartup(false, false) != 0) {
+        fprintf(stderr, "brekzapmor-demo: the game could not start (see BrekZapmor.log)\n");
+        return -1;
+    }
+    printf("rss start %ld kB\n", ResidentKb());
+    fflush(stdout);
+
+    // Which levels of which mission were played; sized once, so nothing grows per tick.
+    std::vector<std::vector<bool>> aabPlayed;
+    for (const CMission* pMission : g_apMissions)
+        aabPlayed.push_back(std::vector<bool>((size_t)pMission->NumLevels(), false));
+    size_t nMission = 0;
+    long long nDone = 0;
+    int nGames = 0;
+    SDemoOptions options;
+    options.eMode = DEMO_SOAK;
+    options.fnAfterTick = [&](int) {
+        std::vector<bool>& abPlayed = aabPlayed[nMission];
+        if (g_nLevel >= 0 && g_nLevel < (int)abPlayed.size()) abPlayed[(size_t)g_nLevel] = true;
+        ++nDone;
+        if (nRssEvery > 0 && nDone % nRssEvery == 0) {
+            printf("tick %lld rss %ld kB\n", nDone, ResidentKb());
+            fflush(stdout);
+        }
+    };
+    while (nDone < nTicks && !g_apMissions.empty()) {
+        SDemo demo;
+        const CMission* pMission = g_apMissions[nMission];
+        demo.sMission = pMission->GetName() ? pMission->GetName() : "";
+        demo.nLevel = 1;
+        demo.uSeed = (unsigned int)(nSeed + nGames);
+        memcpy(demo.anKeys, g_anKeys, sizeof demo.anKeys);
+        demo.nEndTick = (int)(nTicks - nDone);
+        options.uSoakSeed = (unsigned int)nSeed * 2654435761u + (unsigned int)nGames;
+        SDemoResult result;
+        std::string sError;
+        if (pMission->NumLevels() > 0 && !DemoRunGame(demo, options, result, sError)) {
+            fprintf(stderr, "brekzapmor-demo: %s\n", sError.c_str());
+            BrekCleanup();
+            return 1;
+        }
+        if (pMission->NumLevels() > 0 && result.nTicks < 1) {
+            fprintf(stderr, "brekzapmor-demo: mission %s ended before its first tick\n",
+                    demo.sMission.c_str());
+            BrekCleanup();
+            return 1;
+        }
+        ++nGames;
+        nMission = (nMission + 1) % g_apMissions.size();
+    }
+    int nLevels = 0, nPlayed = 0;
+    for (const std::vector<bool>& abPlayed : aabPlayed)
+        for (bool b : abPlayed) nLevels++, nPlayed += b ? 1 : 0;
+    BrekCleanup();
+    printf("ticks %lld\n", nDone);
+    printf("games %d\n", nGames);
+    printf("levels played %d of %d\n", nPlayed, nLevels);
+    printf("rss end %ld kB\n", ResidentKb());
+    return nPlayed == nLevels ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && strcmp(argv[1], "soak") == 0) return Soak(argc, argv);
     if (argc < 3) {
         Usage();
         return 2;
