@@ -231,6 +231,21 @@ TEST(Startup, NormalRunLogsEveryStepAndWritesItsFiles) {
     EXPECT_EQ(brektest::ReadFile("hiscores.dat").rfind("5\nqorvin58\n40000\n", 0), 0u);
 }
 
+TEST(Startup, HandMadeFilesWithoutLineEndsOrWithoutAnEndStillStart) {
+    brektest::ScratchDir dir;
+    WriteMinimalData(1);
+    // A one-line mission list without its line feed, and files that never end.
+    brektest::WriteFile("data/missions.txt", "m0.txt");
+    ASSERT_EQ(0, symlink("/dev/zero", "brekzapmor.cfg"));
+    ASSERT_EQ(0, symlink("/dev/zero", "hiscores.dat"));
+    const SRun run = RunProgram({"-x"}, kQuit);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("BrekStartup(): 1 missions(s) found.\n"), std::string::npos) << run.log;
+    for (const char* szFile : {"brekzapmor.cfg", "hiscores.dat"})
+        EXPECT_NE(run.log.find(std::string(szFile) + ": stopped reading after 1048576 bytes"),
+                  std::string::npos) << szFile << "\n" << run.log;
+}
+
 TEST(Startup, CommandLineSwitchesArePrefixMatches) {
     struct SCase {
         std::vector<std::string> args;
