@@ -22,6 +22,7 @@
 #include "hero.h"
 #include "inventory.h"
 #include "mission.h"
+#include "safe_write.h"
 #include "sys_error.h"
 #include "sys_log.h"
 #include "thing.h"
@@ -667,19 +668,8 @@ std::string DemoFormat(const SDemo& demo) {
 
 bool DemoSave(const char* szFile, const SDemo& demo) {
     if (!szFile || !*szFile) return false;
-    // Written beside the target and renamed, so a failed write never leaves half a demo
-    // under the name of a good one.
-    const std::string sTemp = std::string(szFile) + ".tmp";
-    FILE* f = fopen(sTemp.c_str(), "wb");
-    if (!f) return false;
     const std::string sText = DemoFormat(demo);
-    const bool bWritten = fwrite(sText.data(), 1, sText.size(), f) == sText.size();
-    const bool bClosed = fclose(f) == 0;
-    if (!bWritten || !bClosed || rename(sTemp.c_str(), szFile) != 0) {
-        remove(sTemp.c_str());
-        return false;
-    }
-    return true;
+    return SafeWriteFile(szFile, sText.data(), sText.size());
 }
 
 // ---- Game state ----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "game.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "mission.h"
 #include "music.h"
 #include "numbers.h"
+#include "safe_write.h"
 #include "sys_error.h"
 #include "sys_log.h"
 #include "thing.h"
@@ -1095,7 +1097,9 @@ void IngameMenuChoice(int nChoice) {
         g_bGameRunning = false;  // the loop finishes its pass, then the game ends
         break;
     case GAMEMENU_SAVE:
+        // A save that did not happen must not pass for one: the player would rely on it.
         if (SaveGame()) ShowGameMessage("Game saved", 18);
+        else ShowGameMessage("Game save failed", 24);
         break;
     case GAMEMENU_RESTORE:
         if (!LoadGame()) ShowGameMessage("Game load failed", 24);
@@ -1161,19 +1165,14 @@ bool SavedInThisMission(FILE* pFile, int nItems) {
 }  // namespace
 
 bool SaveGame() {
-    FILE* pFile = fopen(g_szSaveGameFile, "w");
-    if (!pFile) {
-        SYS_DEBUG("SAVEGAME: Unable to create %s\n", g_szSaveGameFile);
-        return false;
-    }
-    fprintf(pFile, "%d\n%d\n%d\n%d\n", g_nLevel, g_nScoreOld, g_nFirepowerOld, g_nHealthOld);
-    InvSave(pFile);
-    fprintf(pFile, "%s%s\n", kMissionLine, CurrentMissionName());
-    // A full disk shows only here; saying "Game saved" then would lose the game.
-    bool bWritten = ferror(pFile) == 0;
-    if (fclose(pFile) != 0) bWritten = false;
-    if (!bWritten) SYS_DEBUG("SAVEGAME: Unable to write %s\n", g_szSaveGameFile);
-    return bWritten;
+    const bool bSaved = SafeWriteFile(g_szSaveGameFile, [](FILE* pFile) {
+        fprintf(pFile, "%d\n%d\n%d\n%d\n", g_nLevel, g_nScoreOld, g_nFirepowerOld, g_nHealthOld);
+        InvSave(pFile);
+        fprintf(pFile, "%s%s\n", kMissionLine, CurrentMissionName());
+        return ferror(pFile) == 0;
+    });
+    if (!bSaved) SYS_ERROR("SAVEGAME: Unable to write %s (%s)\n", g_szSaveGameFile, strerror(errno));
+    return bSaved;
 }
 
 bool LoadGame() {

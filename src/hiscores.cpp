@@ -2,6 +2,8 @@
 #include "hiscores.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "main.h"
 #include "menu.h"
 #include "numbers.h"
+#include "safe_write.h"
 #include "sys_error.h"
 #include "textline.h"
 #include "vxgraph.h"
@@ -115,21 +118,16 @@ bool LoadHighScores(const char* filename) {
 }
 
 bool SaveHighScores(const char* filename) {
-    FILE* f = filename ? fopen(filename, "w") : nullptr;
-    if (!f) {
-        SYS_DEBUG("SaveHighScores(%s): Failed to create file\n", filename ? filename : "(null)");
-        return false;
-    }
-    int count = (int)g_aScores.size();
-    if (count > kMaxScores) count = kMaxScores;
-    fprintf(f, "%d\n", count);
-    for (int i = 0; i < count; i++) {
-        fprintf(f, "%s\n", g_aScores[i].name);
-        fprintf(f, "%d\n", g_aScores[i].score);
-    }
-    bool ok = !ferror(f);
-    if (fclose(f) != 0) ok = false;
-    if (!ok) SYS_ERROR("SaveHighScores(%s): Failed to write file\n", filename);
+    const int count = std::min((int)g_aScores.size(), kMaxScores);
+    const bool ok = SafeWriteFile(filename, [count](FILE* f) {
+        bool written = fprintf(f, "%d\n", count) > 0;
+        for (int i = 0; i < count && written; i++)
+            written = fprintf(f, "%s\n%d\n", g_aScores[i].name, g_aScores[i].score) > 0;
+        return written;
+    });
+    if (!ok)
+        SYS_ERROR("SaveHighScores(%s): Failed to create file (%s)\n", filename ? filename : "(null)",
+                  strerror(errno));
     return ok;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "safe_write.h"
 #include "sys_error.h"
 
 unsigned char* g_pLevel = nullptr;
@@ -104,25 +105,12 @@ int level_save(int slot, const char* filename) {
     }
     printf(" level_save( %s ): saving.\n", path.c_str());
     fflush(stdout);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        printf("level_save( %s ): failed to open file.\n", path.c_str());
+    if (!SafeWriteFile(path.c_str(), buf, LEVEL_BYTES)) {
+        // The old file is still whole; only this save is lost, and it must not look done.
+        const char* szWhy = strerror(errno);
+        printf("level_save( %s ): failed to write file (%s).\n", path.c_str(), szWhy);
         fflush(stdout);
-        return -2;
-    }
-    size_t put = 0;
-    bool ok = true;
-    while (put < (size_t)LEVEL_BYTES) {
-        ssize_t n = write(fd, buf + put, LEVEL_BYTES - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        put += (size_t)n;
-    }
-    if (close(fd) != 0) ok = false;
-    if (!ok) {
-        // A half-written level must not be reported as saved.
-        printf("level_save( %s ): failed to write file.\n", path.c_str());
-        fflush(stdout);
+        SYS_ERROR("level_save( %s ): failed to write file (%s)\n", path.c_str(), szWhy);
         return -2;
     }
     return 0;

@@ -94,7 +94,7 @@ int BrekMain(int argc, char** argv) {
     }
 
     if (BrekStartup(bFullScreen, b640) != 0) {
-        SYS_ERROR("BrekStartup() failed.");
+        SYS_ERROR("BrekStartup() failed.\n");
         // Nothing else is taken down, but SDL must stop its audio thread: left running, it
         // calls into the mixer while the process unloads it, and the exit status is lost.
         SDL_Quit();
@@ -150,8 +150,8 @@ void BrekCleanup() {
     Log("KillMissionSystem() ok\n");
     KillCredits();
     Log("KillCredits() ok\n");
-    SaveHighScores("hiscores.dat");
-    Log("SaveHighScores() ok\n");
+    // "ok" only for what was written: a failed save must show in the log as one.
+    Log(SaveHighScores("hiscores.dat") ? "SaveHighScores() ok\n" : "SaveHighScores() failed\n");
     GameFinalCleanup();
     Log("GameFinalCleanup() ok\n");
     vxiDone();
@@ -166,8 +166,8 @@ void BrekCleanup() {
     vxTimeDone();
     Log("vxTimeDone() ok\n");
     // Last, so that everything changed during the run is written once, with SDL gone.
-    g_Settings.Save(CONFIG_FILE);
-    Log("g_Settings.Save(CONFIG_FILE) ok\n");
+    Log(g_Settings.Save(CONFIG_FILE) ? "g_Settings.Save(CONFIG_FILE) ok\n"
+                                     : "g_Settings.Save(CONFIG_FILE) failed\n");
     Log("================[ Application Kill Complete ]===============\n\n");
 }
 

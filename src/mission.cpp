@@ -8,6 +8,7 @@
 #include <string>
 
 #include "numbers.h"
+#include "safe_write.h"
 #include "sys_error.h"
 #include "sys_log.h"
 #include "textline.h"
@@ -136,23 +137,19 @@ int CSpriteData::LoadData(const char* filename) {
 
 int CSpriteData::SaveData(const char* filename) {
     SYS_DEBUG("CSpriteData::SaveData( %s ): Saving ...\n", Str(filename));
-    FILE* f = filename ? fopen(filename, "w") : nullptr;
-    if (!f) {
-        SYS_DEBUG("CSpriteData::SaveData( %s ): unable to open file.\n", Str(filename));
-        return -1;
-    }
-    fprintf(f, "%d\n", SPRITES_PER_SET);
-    for (int n = 0; n < SPRITES_PER_SET; n++) {
-        fprintf(f, "%d\n", m_anType[n]);
-        for (int e = 0; e < SPRITE_EXTRAS; e++)
-            fprintf(f, e + 1 < SPRITE_EXTRAS ? "%d," : "%d\n", m_anExtras[n][e]);
-        fprintf(f, "%d\n", m_anTrailing[n]);
-    }
-    // A full disk must not look like a saved file.
-    bool ok = !ferror(f);
-    if (fclose(f) != 0) ok = false;
+    const bool ok = SafeWriteFile(filename, [this](FILE* f) {
+        fprintf(f, "%d\n", SPRITES_PER_SET);
+        for (int n = 0; n < SPRITES_PER_SET; n++) {
+            fprintf(f, "%d\n", m_anType[n]);
+            for (int e = 0; e < SPRITE_EXTRAS; e++)
+                fprintf(f, e + 1 < SPRITE_EXTRAS ? "%d," : "%d\n", m_anExtras[n][e]);
+            fprintf(f, "%d\n", m_anTrailing[n]);
+        }
+        return ferror(f) == 0;
+    });
     if (!ok) {
-        SYS_ERROR("CSpriteData::SaveData( %s ): error writing file.\n", filename);
+        SYS_ERROR("CSpriteData::SaveData( %s ): unable to write file (%s).\n", Str(filename),
+                  strerror(errno));
         return -1;
     }
     return 0;

@@ -1,11 +1,13 @@
 // Ordered key/value settings and the configuration file "brekzapmor.cfg".
 #include "settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "numbers.h"
+#include "safe_write.h"
 #include "sys_error.h"
 #include "textline.h"
 #include "vxstring.h"
@@ -59,17 +61,14 @@ bool CSettings::Save(const char* filename)
 {
     if (!filename)
         return false;
-    FILE* f = fopen(filename, "w");
-    if (!f)
-        return false;
-    bool ok = true;
-    for (const SSetting& s : m_aSettings)
-        if (fprintf(f, "%s=%s\n", s.key, s.value) < 0)
-            ok = false;
-    if (fflush(f) != 0 || ferror(f))
-        ok = false;
-    if (fclose(f) != 0)
-        ok = false;
+    const bool ok = SafeWriteFile(filename, [this](FILE* f) {
+        for (const SSetting& s : m_aSettings)
+            if (fprintf(f, "%s=%s\n", s.key, s.value) < 0)
+                return false;
+        return true;
+    });
+    if (!ok)
+        SYS_ERROR("CSettings::Save(%s): Failed to write file (%s)\n", filename, strerror(errno));
     return ok;
 }
 

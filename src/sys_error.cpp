@@ -32,7 +32,7 @@ void ShortSourceName(const char* path, char* out, size_t size)
     out[len] = 0;
 }
 
-void Emit(const char* level, const char* fmt, va_list ap)
+void Emit(const char* level, bool bProblem, const char* fmt, va_list ap)
 {
     char msg[1024];
     vsnprintf(msg, sizeof msg, fmt, ap);
@@ -47,8 +47,17 @@ void Emit(const char* level, const char* fmt, va_list ap)
         pos = sizeof line - 1;
     for (const char* m = msg; *m && pos < sizeof line - 1; ++m)
         line[pos++] = *m;
+    // A diagnostic is one whole line, or the next one runs into it.
+    if (pos == 0 || line[pos - 1] != '\n') {
+        if (pos >= sizeof line - 1)
+            pos = sizeof line - 2;
+        line[pos++] = '\n';
+    }
     line[pos] = 0;
-    Log("%s", line);
+    if (bProblem)
+        LogProblem(line);
+    else
+        Log("%s", line);
 }
 
 }  // namespace
@@ -65,7 +74,7 @@ void _SYS_Debug(const char* fmt, ...)
         return;
     va_list ap;
     va_start(ap, fmt);
-    Emit("Debug", fmt, ap);
+    Emit("Debug", false, fmt, ap);
     va_end(ap);
 }
 
@@ -75,7 +84,7 @@ void _SYS_Warning(const char* fmt, ...)
         return;
     va_list ap;
     va_start(ap, fmt);
-    Emit("Warning", fmt, ap);
+    Emit("Warning", true, fmt, ap);
     va_end(ap);
 }
 
@@ -85,6 +94,6 @@ void _SYS_Error(const char* fmt, ...)
         return;
     va_list ap;
     va_start(ap, fmt);
-    Emit("Error", fmt, ap);
+    Emit("Error", true, fmt, ap);
     va_end(ap);
 }

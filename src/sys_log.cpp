@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 #include "m_misc.h"
 #include "sys_error.h"
@@ -22,6 +23,7 @@ unsigned long masks[kMaxLogs];
 int num_logs = 0;
 bool initialised = false;
 unsigned long sys_log = 0;
+bool sys_log_lost = false;  // the system log could not be opened: errors go to stderr
 char log_filename_base[kNameSize];
 const int log_backup_level = 5;
 
@@ -50,7 +52,9 @@ void InitLog()
     for (int i = 0; i < kMaxLogs; ++i)
         masks[i] = 1UL << i;
     num_logs = 0;
+    sys_log_lost = true;  // so that the reason it cannot be opened is seen
     sys_log = CreateLog("BrekZapmor.log", "System");
+    sys_log_lost = sys_log == 0;
 }
 
 unsigned long CreateLog(const char* filename, const char* title)
@@ -98,7 +102,8 @@ void BackupAndCreate(FILE** slot, const char* filename, int depth)
 
     PushBackup(name, depth);
 
-    *slot = fopen(name, "w");
+    // Still there when the rotation could not move it: added to, not thrown away.
+    *slot = fopen(name, access(name, F_OK) == 0 ? "a" : "w");
     if (!*slot) {
         _SetFileAndLine("src/sys_log", 210);
         _SYS_Error("Could not ceate log file!\n");
@@ -155,6 +160,18 @@ void Log(unsigned long mask, const char* fmt, ...)
         va_end(ap);
         return;
     }
+}
+
+void LogProblem(const char* text)
+{
+    if (!text)
+        return;
+    if (sys_log_lost) {
+        fputs(text, stderr);
+        fflush(stderr);
+        return;
+    }
+    Log("%s", text);
 }
 
 unsigned long SysLog()

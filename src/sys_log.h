@@ -10,6 +10,8 @@ void BackupAndCreate(FILE** slot, const char* filename, int depth);
 void PushBackup(const char* path, int depth);
 void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Log(unsigned long mask, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Warnings and errors: to the system log, or to standard error when it could not be opened.
+void LogProblem(const char* text);
 unsigned long SysLog();
 void KillLog();
 void DisposeLog(unsigned long mask);

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <unistd.h>
 
+#include "safe_write.h"
 #include "sys_error.h"
 #include "vxstring.h"
 
@@ -189,25 +188,13 @@ int vxImage::LoadSPR(const char* filename) { return filename ? 0 : -1; }
 int vxImage::SaveRAW(const char* filename) {
     if (!m_pData) return -2;
     if (!filename) return -1;
-    const int fd = open(filename, O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return -1;
     // A short or failed write is a failure too: the file does not hold the picture.
-    bool ok = true;
-    const size_t rowBytes = (size_t)m_nWidth * m_nPixelWidth;
-    for (int y = 0; y < m_nHeight && ok; ++y) {
-        const unsigned char* p = m_pData + (size_t)y * m_nPitch;
-        size_t left = rowBytes;
-        while (left > 0) {
-            const ssize_t n = write(fd, p, left);
-            if (n <= 0) {
-                ok = false;
-                break;
-            }
-            p += n;
-            left -= (size_t)n;
-        }
-    }
-    if (close(fd) != 0) ok = false;
+    const bool ok = SafeWriteFile(filename, [this](FILE* f) {
+        const size_t rowBytes = (size_t)m_nWidth * m_nPixelWidth;
+        for (int y = 0; y < m_nHeight; ++y)
+            if (fwrite(m_pData + (size_t)y * m_nPitch, 1, rowBytes, f) != rowBytes) return false;
+        return true;
+    });
     return ok ? 0 : -1;
 }
 

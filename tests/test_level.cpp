@@ -178,7 +178,7 @@ TEST_F(LevelTest, SaveFailures) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(brektest::FileExists("data/x.lvl"));
     EXPECT_NE(std::string::npos, out.find(" level_save( data/no-dir/x.lvl ): saving.\n"));
-    EXPECT_NE(std::string::npos, out.find("level_save( data/no-dir/x.lvl ): failed to open file.\n"));
+    EXPECT_NE(std::string::npos, out.find("level_save( data/no-dir/x.lvl ): failed to write file (No such file or directory).\n"));
     EXPECT_NE(std::string::npos, ReadFile("BrekZapmor.log").find("level_save( 0, data/x.lvl ): NULL level!"));
     // The level in memory is untouched.
     EXPECT_EQ('a', level_get_block(0, 127, 99).bg_sprite);

@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
         SMenuRowCase{"Continue", 0, SAVED_FILE, nullptr, 1, 700, kSaved, false},
         SMenuRowCase{"Save", 1, NOTHING, "Game saved", 1, 700, kSavedNow.c_str(), false},
         SMenuRowCase{"SaveOverAnOldOne", 1, SAVED_FILE, "Game saved", 1, 700, kSavedNow.c_str(), false},
-        SMenuRowCase{"SaveThatFails", 1, UNWRITABLE, nullptr, 1, 700, nullptr, false},
+        SMenuRowCase{"SaveThatFails", 1, UNWRITABLE, "Game save failed", 1, 700, nullptr, false},
         SMenuRowCase{"Restore", 2, SAVED_FILE, nullptr, 2, 4321, kSaved, false},
         SMenuRowCase{"RestoreWithoutASavedGame", 2, NOTHING, "Game load failed", 1, 700, nullptr, false},
         SMenuRowCase{"RestoreADamagedFile", 2, DAMAGED_FILE, "Game load failed", 1, 700, "2\n4321\n", false},

@@ -44,7 +44,7 @@ TEST_F(SoundTest, HandlesCountFromOneAndFailuresUseNoHandle) {
 
     const std::string log = brektest::ReadFile("BrekZapmor.log");
     EXPECT_NE(log.find("[Debug] src/sdl/vxsound line 82: ERROR: SOUNDLOAD(missing.wav): "
-                       "Unable to load sound"),
+                       "Unable to load sound\n"),
               std::string::npos)
         << log;
 
@@ -115,7 +115,7 @@ TEST(SoundWithoutDevice, RefusedDeviceWarnsAndRunsSilent) {
 
     EXPECT_FALSE(opened);
     EXPECT_FALSE(vxSoundEnabled());
-    const std::string head = "Warning: Couldn't set 11025 Hz 8-bit audio\n- Reason : ";
+    const std::string head = "Warning: Couldn't set 22050 Hz 16-bit stereo audio\n- Reason : ";
     ASSERT_EQ(err.compare(0, head.size(), head), 0) << err;
     EXPECT_GT(err.size(), head.size() + 1) << "SDL's reason follows";
     EXPECT_EQ(err.back(), '\n');

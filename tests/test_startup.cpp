@@ -172,7 +172,7 @@ TEST(Startup, FailedStartExitsWith255AndKeepsTheConfiguration) {
         EXPECT_EQ(run.out.compare(0, sizeof kHelp - 1, kHelp), 0) << run.out;
         FindInOrder(run.log, {"\n================[ Starting Application Init ]===============\n",
                               "BrekStartup(): Initializing graphics system ...\n", c.loaderLine,
-                              "[Error] src/main line ", ": BrekStartup() failed."});
+                              "[Error] src/main line ", ": BrekStartup() failed.\n"});
         EXPECT_EQ(run.log.find("missions(s) found"), std::string::npos);
         EXPECT_EQ(run.log.find("Application Kill"), std::string::npos) << "no clean-up after a failed start";
         EXPECT_EQ(brektest::ReadFile("brekzapmor.cfg"), cfg);

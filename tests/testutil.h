@@ -3,9 +3,11 @@
 #define TESTUTIL_H
 
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +73,29 @@ inline std::string SilentWav(int ms = 1000, int rate = 22050) {
     w.append(nBytes, '\0');
     return w;
 }
+
+// Lets this process write files only up to `bytes`, as a nearly full disk would, while in
+// scope. A write past it fails with EFBIG instead of killing the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_;
+    void (*oldHandler_)(int);
+};
 
 inline bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 

@@ -23,8 +23,7 @@ int numsounds = 0;
 bool vxSoundInit() {
     numsounds = 0;
     if (Mix_OpenAudio(22050, AUDIO_S16, 2, 1024) < 0) {
-        // The wording is historical; the device asked for is 22050 Hz 16-bit stereo.
-        fprintf(stderr, "Warning: Couldn't set 11025 Hz 8-bit audio\n- Reason : %s\n",
+        fprintf(stderr, "Warning: Couldn't set 22050 Hz 16-bit stereo audio\n- Reason : %s\n",
                 SDL_GetError());
         vxSoundDisable();
         return false;
@@ -83,7 +82,7 @@ int vxSoundLoad(const char* filename) {
     if (!chunk) {
         // Tagged with a fixed place, so the log line stays the same whatever moves here.
         _SetFileAndLine("src/sdl/vxsound", 82);
-        _SYS_Debug("ERROR: SOUNDLOAD(%s): Unable to load sound", filename ? filename : "(null)");
+        _SYS_Debug("ERROR: SOUNDLOAD(%s): Unable to load sound\n", filename ? filename : "(null)");
         return -1;
     }
     sounds[++numsounds] = chunk;
