@@ -542,7 +542,12 @@ void SaveFrame() {
     char szFile[512];
     snprintf(szFile, sizeof szFile, "%s-%d.bmp", s_session.pOptions->sFramePrefix.c_str(),
              s_session.nTick);
-    if (pVisBack && pVisBack->pSurface && SDL_SaveBMP(pVisBack->pSurface, szFile) == 0) {
+    SDL_Surface* pSurface = pVisBack ? pVisBack->pSurface : nullptr;
+    const bool bSaved = pSurface && SafeWriteFile(szFile, [pSurface](FILE* f) {
+        SDL_RWops* rw = SDL_RWFromFP(f, 0);  // the file stays ours to close
+        return rw && SDL_SaveBMP_RW(pSurface, rw, 1) == 0;
+    });
+    if (bSaved) {
         s_session.pResult->asFrameFiles.push_back(szFile);
         Log("Demo: frame of tick %d written to %s\n", s_session.nTick, szFile);
     } else {

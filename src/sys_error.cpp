@@ -47,12 +47,12 @@ void Emit(const char* level, bool bProblem, const char* fmt, va_list ap)
         pos = sizeof line - 1;
     for (const char* m = msg; *m && pos < sizeof line - 1; ++m)
         line[pos++] = *m;
-    // A diagnostic is one whole line, or the next one runs into it.
-    if (pos == 0 || line[pos - 1] != '\n') {
-        if (pos >= sizeof line - 1)
-            pos = sizeof line - 2;
+    // A diagnostic is one whole line, or the next one runs into it; cut to what one log
+    // write holds, so its line feed is not cut off again there.
+    if (pos > kLogWriteMax - 1)
+        pos = kLogWriteMax - 1;
+    if (pos == 0 || line[pos - 1] != '\n')
         line[pos++] = '\n';
-    }
     line[pos] = 0;
     if (bProblem)
         LogProblem(line);

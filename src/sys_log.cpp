@@ -29,13 +29,28 @@ const int log_backup_level = 5;
 
 const char kBorder[] = "+------------------------------------------------------------------+\n";
 
-void WriteTo(FILE* f, const char* fmt, va_list ap)
+// True when the text reached the file.
+bool WriteTo(FILE* f, const char* fmt, va_list ap)
 {
-    char buf[1024];
+    char buf[kLogWriteMax + 1];
     memset(buf, 0, sizeof buf);
-    vsnprintf(buf, sizeof buf, fmt, ap);  // longer texts are cut at the buffer
-    fputs(buf, f);
-    fflush(f);
+    const int n = vsnprintf(buf, sizeof buf, fmt, ap);  // longer texts are cut at the buffer
+    // A cut line keeps its line feed, so the next write starts a line of its own.
+    const size_t fmtLen = strlen(fmt);
+    if (n > kLogWriteMax && fmtLen > 0 && fmt[fmtLen - 1] == '\n')
+        buf[kLogWriteMax - 1] = '\n';
+    clearerr(f);  // judge this write alone
+    const bool ok = fputs(buf, f) >= 0;
+    return fflush(f) == 0 && ok;
+}
+
+bool WriteToF(FILE* f, const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    const bool ok = WriteTo(f, fmt, ap);
+    va_end(ap);
+    return ok;
 }
 
 }  // namespace
@@ -166,12 +181,15 @@ void LogProblem(const char* text)
 {
     if (!text)
         return;
-    if (sys_log_lost) {
-        fputs(text, stderr);
-        fflush(stderr);
-        return;
+    if (!sys_log_lost) {
+        if (!initialised || num_logs == 0 || !log_files[0])
+            return;  // logging is off, as for every other write
+        if (WriteToF(log_files[0], "%s", text))
+            return;
     }
-    Log("%s", text);
+    // No log, or a full disk under it: a problem must still reach someone.
+    fputs(text, stderr);
+    fflush(stderr);
 }
 
 unsigned long SysLog()

@@ -422,6 +422,20 @@ TEST_F(LevelEditor, AFailedSaveIsReportedAndTheEditsStayUnsaved) {
     EXPECT_FALSE(FileExists("data/nodir/fresh.lvl"));
 }
 
+TEST_F(LevelEditor, AWriteCutShortKeepsTheOldFileAndTheEdits) {
+    sprite0a = 5;
+    sprite0b = 2;
+    {
+        brektest::FileSizeLimit full(100);
+        Run(Join({Click(LMB, ViewX(1), ViewY(1)), Tap(SDLK_F1)}), [] {
+            EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 11), "SAVE.FAILED");
+            EXPECT_TRUE(LVLED_Modified());
+        });
+    }
+    EXPECT_EQ(FileBytes("l0.lvl"), m_file0.bytes);
+    EXPECT_FALSE(FileExists("data/l0.lvl.tmp"));
+}
+
 TEST_F(LevelEditor, ALevelWithoutAFileNameCannotBeEditedOrSaved) {
     m_asLevels = {"l0.lvl", ""};
     WriteMission();

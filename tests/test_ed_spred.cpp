@@ -376,6 +376,22 @@ TEST_F(SpriteEditor, EachExtraIsLabelledWithWhatItMeansForTheType) {
         });
 }
 
+TEST_F(SpriteEditor, AWriteCutShortKeepsEveryOldFile) {
+    std::vector<std::string> asOld;
+    for (int n : ED_SETS) asOld.push_back(ReadFile("data/set" + std::to_string(n) + ".dat"));
+    Set(0)->m_anType[0] = 3;
+    {
+        brektest::FileSizeLimit full(100);
+        Run(Tap(SDLK_F1), [] { EXPECT_EQ(TextAt(SPRED_STATUS_X, SPRED_STATUS_Y, 11), "SAVE.FAILED"); });
+    }
+    size_t i = 0;
+    for (int n : ED_SETS) {
+        const std::string sFile = "data/set" + std::to_string(n) + ".dat";
+        EXPECT_EQ(asOld[i++], ReadFile(sFile)) << sFile;
+        EXPECT_FALSE(FileExists(sFile + ".tmp")) << sFile;
+    }
+}
+
 TEST_F(SpriteEditor, KeysWithoutAnActionChangeNothing) {
     Set(0)->m_anType[0] = 3;
     Extra(0, 0, 5) = 8;

@@ -3,6 +3,8 @@
 
 #include <ctime>
 #include <regex>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,63 @@ TEST(LogRotation, KeepsTheLastSixRuns)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ("run " + std::to_string(7 - i) + "\n", Body("BrekZapmor.old" + std::to_string(i)));
     EXPECT_FALSE(FileExists("BrekZapmor.old5"));
+}
+
+TEST(LogRotation, ALogThatCannotBeMovedAsideIsAddedTo)
+{
+    // Full folders under every backup name: no generation can move, so neither can the log.
+    brektest::ScratchDir dir;
+    for (int i = 0; i < 5; ++i) {
+        const std::string backup = "BrekZapmor.old" + std::to_string(i);
+        ASSERT_EQ(0, mkdir(backup.c_str(), 0755));
+        WriteFile(backup + "/keep", "x");
+    }
+    WriteFile("BrekZapmor.log", "last run\n");
+    InitLog();
+    Log("this run\n");
+    const std::string all = ReadFile("BrekZapmor.log");
+    EXPECT_EQ(0u, all.find("last run\n" + std::string(kBorder) + "\n")) << all;
+    EXPECT_NE(std::string::npos, all.find("this run\n"));
+}
+
+TEST(LogFiles, ErrorsGoToStandardErrorWhenTheLogCannotBeOpened)
+{
+    brektest::ScratchDir dir;
+    // No descriptor left to open: fails for root too.
+    rlimit old;
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &old));
+    rlimit none = old;
+    none.rlim_cur = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &none));
+    InitLog();
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &old));
+    Log("plain lines stay out of the way\n");
+    _SetFileAndLine("src/game", 5);
+    _SYS_Debug("so do debug lines\n");
+    _SYS_Warning("a warning\n");
+    _SYS_Error("an error");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("[Error] src/sys_log line 210: Could not ceate log file!\n"
+              "[Warning] src/game line 5: a warning\n"
+              "[Error] src/game line 5: an error\n",
+              err);
+    EXPECT_FALSE(FileExists("BrekZapmor.log"));
+
+    // Once a log is open again, errors go there.
+    testing::internal::CaptureStderr();
+    InitLog();
+    _SYS_Error("logged\n");
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("[Error] src/game line 5: logged\n", Body("BrekZapmor.log"));
+
+    // A log that takes no more (a full disk) sends them there too.
+    testing::internal::CaptureStderr();
+    {
+        brektest::FileSizeLimit full(ReadFile("BrekZapmor.log").size());
+        _SYS_Error("disk full\n");
+    }
+    EXPECT_EQ("[Error] src/game line 5: disk full\n", testing::internal::GetCapturedStderr());
 }
 
 TEST(LogFiles, MasksAddressOneLogEach)
@@ -281,6 +340,18 @@ TEST(LogDiagnostics, PrefixShowsSourceAndLine)
     EXPECT_EQ(got, Body("BrekZapmor.log"));
 }
 
+TEST(LogDiagnostics, AMessageWithoutItsLineFeedStillEndsItsLine)
+{
+    brektest::ScratchDir dir;
+    InitLog();
+    _SetFileAndLine("src/main", 96);
+    _SYS_Error("BrekStartup() failed.");
+    _SYS_Debug("%s", "");
+    Log("next\n");
+    EXPECT_EQ("[Error] src/main line 96: BrekStartup() failed.\n[Debug] src/main line 96: \nnext\n",
+              Body("BrekZapmor.log"));
+}
+
 TEST(LogDiagnostics, LongMessagesAreCut)
 {
     brektest::ScratchDir dir;
@@ -288,7 +359,7 @@ TEST(LogDiagnostics, LongMessagesAreCut)
     const std::string big(5000, 'm');
     Log("%s\n", big.c_str());
     std::string body = Body("BrekZapmor.log");
-    EXPECT_EQ(std::string(1023, 'm'), body);
+    EXPECT_EQ(std::string(1022, 'm') + "\n", body) << "a cut line keeps its line feed";
 
     InitLog();
     _SetFileAndLine("/work/main/src/game.cpp", 1);
@@ -296,7 +367,7 @@ TEST(LogDiagnostics, LongMessagesAreCut)
     body = Body("BrekZapmor.log");
     const std::string prefix = "[Debug] src/game line 1: ";
     ASSERT_EQ(1023u, body.size());
-    EXPECT_EQ(prefix + std::string(1023 - prefix.size(), 'm'), body);
+    EXPECT_EQ(prefix + std::string(1022 - prefix.size(), 'm') + "\n", body);
 
     // A source path longer than any sensible one is cut, not overrun.
     InitLog();

@@ -246,6 +246,32 @@ TEST(Startup, HandMadeFilesWithoutLineEndsOrWithoutAnEndStillStart) {
                   std::string::npos) << szFile << "\n" << run.log;
 }
 
+TEST(Startup, SavesThatFailAtExitAreLoggedAsFailedAndKeepTheOldFiles) {
+    brektest::ScratchDir dir;
+    WriteMinimalData(2);
+    // Both would be rewritten by a save: the defaults added, the stray line dropped.
+    const std::string cfg = "KeyLeft=97\n";
+    const std::string scores = "1\nme\n100\nstray\n";
+    brektest::WriteFile("brekzapmor.cfg", cfg);
+    brektest::WriteFile("hiscores.dat", scores);
+    // Full folders where the temporary files would go: the saves fail, even for root.
+    for (const char* szBlock : {"brekzapmor.cfg.tmp", "hiscores.dat.tmp"}) {
+        ASSERT_EQ(0, mkdir(szBlock, 0755));
+        brektest::WriteFile(std::string(szBlock) + "/keep", "x");
+    }
+    const SRun run = RunProgram({"-x"}, kQuit);
+    EXPECT_EQ(run.status, 0);
+    FindInOrder(run.log, {"\n================[ Starting Application Kill ]===============\n",
+                          "[Error] src/hiscores line ", "hiscores.dat", "SaveHighScores() failed\n",
+                          "[Error] src/settings line ", "brekzapmor.cfg",
+                          "g_Settings.Save(CONFIG_FILE) failed\n",
+                          "================[ Application Kill Complete ]===============\n\n"});
+    EXPECT_EQ(run.log.find("SaveHighScores() ok"), std::string::npos);
+    EXPECT_EQ(run.log.find("g_Settings.Save(CONFIG_FILE) ok"), std::string::npos);
+    EXPECT_EQ(brektest::ReadFile("brekzapmor.cfg"), cfg);
+    EXPECT_EQ(brektest::ReadFile("hiscores.dat"), scores);
+}
+
 TEST(Startup, CommandLineSwitchesArePrefixMatches) {
     struct SCase {
         std::vector<std::string> args;
