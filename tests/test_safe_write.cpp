@@ -82,7 +82,12 @@ std::vector<SSaver> Savers() {
 class SafeWrite : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_.reset(new brektest::ScratchDir);
+        // The kill loop tests what a kill leaves, not the disk: in a folder in memory its
+        // hundreds of kills take seconds even where flushing to the disk is slow.
+        const bool bInMemory = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                       .find("Kill") != std::string::npos &&
+                               access("/dev/shm", W_OK) == 0;
+        dir_.reset(new brektest::ScratchDir(bInMemory ? "/dev/shm" : "/tmp"));
         mkdir("data", 0755);
         InitLog();
         WriteFile("data/saved.lvl", std::string(LEVEL_BYTES, 'a'));

@@ -17,9 +17,9 @@ namespace brektest {
 // (log, settings, scores) land there. Restores the old directory afterwards.
 class ScratchDir {
 public:
-    ScratchDir() {
-        char tmpl[] = "/tmp/brektest.XXXXXX";
-        const char* d = mkdtemp(tmpl);
+    explicit ScratchDir(const std::string& base = "/tmp") {
+        std::string tmpl = base + "/brektest.XXXXXX";
+        const char* d = mkdtemp(&tmpl[0]);
         path_ = d ? d : "/tmp";
         char buf[4096];
         old_ = getcwd(buf, sizeof buf) ? buf : ".";
