@@ -66,6 +66,8 @@ bool SafeWriteFile(const char* path, const FileContents& write) {
         return false;
     }
     if (bExists && !S_ISREG(old.st_mode)) return WriteInPlace(target, write);
+    // A file made read-only was not to be written; the rename alone would not ask.
+    if (bExists && access(target.c_str(), W_OK) != 0) return false;
 
     // One fixed name per file, so a temporary file left by a killed run is replaced, not
     // piled up; made anew, so whatever that name held before is not written through.

@@ -201,17 +201,25 @@ TEST_F(SafeWrite, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
                        .count() / 5);
         const std::string sOld = ReadFile(s.sFile);
         ASSERT_NE(sOld, sNew);
-        std::uniform_int_distribution<long> delay(0, 3 * nSaveUs + 500);
+        std::uniform_int_distribution<long> delay(0, 3 * nSaveUs + 100);
 
         int nLeftOld = 0, nLeftNew = 0;
         for (int k = 0; k < kKillsPerKind; ++k) {
             fflush(nullptr);
+            int ready[2];
+            ASSERT_EQ(0, pipe(ready));
             const pid_t pid = fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
                 if (!freopen("/dev/null", "w", stdout)) _exit(1);  // the level's "saving." lines
+                // The delay counts from here, not from a start that may take longer than a save.
+                if (write(ready[1], "", 1) != 1) _exit(1);
                 for (int v = 1;; v ^= 1) s.save(v);
             }
+            close(ready[1]);
+            char c;
+            ASSERT_EQ(1, read(ready[0], &c, 1));
+            close(ready[0]);
             usleep((useconds_t)delay(rng));
             kill(pid, SIGKILL);
             int status = 0;
