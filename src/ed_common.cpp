@@ -288,21 +288,6 @@ void ED_DrawStatus(int x, int y) {
     ED_DrawString(x, y, szText);
 }
 
-// ---- Files --------------------------------------------------------------------------------
-
-bool ED_WriteWholeFile(const char* path, const void* data, size_t size) {
-    const std::string sTemp = std::string(path) + ".tmp";
-    FILE* f = fopen(sTemp.c_str(), "wb");
-    if (!f) return false;
-    const bool bWritten = fwrite(data, 1, size, f) == size;
-    const bool bClosed = fclose(f) == 0;
-    if (!bWritten || !bClosed || rename(sTemp.c_str(), path) != 0) {
-        remove(sTemp.c_str());
-        return false;
-    }
-    return true;
-}
-
 // ---- Leaving with unsaved edits ------------------------------------------------------
 
 const char* const ED_LEAVE_PROMPT = "Unsaved! F1 save+leave ESC discard, else stay";

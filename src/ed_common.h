@@ -84,10 +84,6 @@ void ED_AskToLeave();
 // it is LEAVE_WAIT.
 ELeaveAnswer ED_LeaveAnswer();
 
-// ---- Files the editors write besides the game's own ----------------------------------
-// Writes through a temporary file beside it, so a failed write leaves the old file whole.
-bool ED_WriteWholeFile(const char* path, const void* data, size_t size);
-
 // ---- Modifier keys, from the key table or the modifier state ---------------------
 bool ED_CtrlDown();
 bool ED_AltDown();

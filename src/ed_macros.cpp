@@ -13,6 +13,7 @@
 #include "ed_common.h"
 #include "ed_lvled.h"
 #include "level.h"
+#include "safe_write.h"
 #include "textline.h"
 
 std::vector<SMacro*> g_apMacros;
@@ -186,7 +187,7 @@ bool AppendMacro(const SMacro& macro) {
     }
     sMacro += "~\n";
     const std::string sNew = WithMacroAdded(sFile, sMacro);
-    if (!ED_WriteWholeFile(kMacroFile, sNew.data(), sNew.size())) return false;
+    if (!SafeWriteFile(kMacroFile, sNew.data(), sNew.size())) return false;
     const int nPage = s_nPage;
     LoadMacros();
     SetMacroPage(nPage);
