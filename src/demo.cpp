@@ -319,8 +319,10 @@ struct SSession {
     size_t nNextEvent = 0;
     int nStartLevel = 0;            // from 0
     bool bLevelApplied = false;
-    bool bStop = false;             // the window was closed
     bool bFinalTaken = false;
+    // Recording: the last update finished before any quit, and the state after it.
+    int nWholeTicks = 0;
+    std::string sWholeState;
     bool abDown[SDLK_LAST];         // keys down, to tell auto-repeat from a press
     int nMod = KMOD_NONE;
     std::vector<int> anFrames;      // sorted
@@ -392,10 +394,7 @@ int ModBit(int nKey) {
 int RecordSource(SDL_Event* pEvent) {
     ApplyStartLevel();
     while (SDL_PollEvent(pEvent)) {
-        if (pEvent->type == SDL_QUIT) {
-            s_session.bStop = true;
-            continue;
-        }
+        if (pEvent->type == SDL_QUIT) return 1;   // the input layer makes it a quit
         // Mouse and window events: nothing in a game reads them, and they would only
         // fill the file.
         if (pEvent->type != SDL_KEYDOWN && pEvent->type != SDL_KEYUP) continue;
@@ -440,10 +439,11 @@ void FillKeyEvent(SDL_Event* pEvent, const SDemoEvent& ev) {
 int PlaySource(SDL_Event* pEvent) {
     ApplyStartLevel();
     if (s_session.pOptions->eMode == DEMO_PLAY) {
-        // The window's own events are not input of the replay, but closing it stops it.
+        // The window's own events are not input of the replay; a close stays queued for
+        // the input layer, which stops the replay with it.
+        SDL_PumpEvents();
         SDL_Event ignored;
-        while (SDL_PollEvent(&ignored))
-            if (ignored.type == SDL_QUIT) s_session.bStop = true;
+        while (SDL_PeepEvents(&ignored, 1, SDL_GETEVENT, SDL_ALLEVENTS & ~SDL_QUITMASK) > 0) {}
     }
     const std::vector<SDemoEvent>& aEvents = s_session.pDemo->aEvents;
     while (s_session.nNextEvent < aEvents.size()) {
@@ -572,9 +572,14 @@ void TickObserver() {
 
     if (s.pOptions->eMode != DEMO_RECORD && s.nTick >= s.pDemo->nEndTick) g_bGameRunning = false;
     if (s.bStalled) g_bGameRunning = false;
-    if (s.bStop) {
+    if (vxiQuitRequested()) {
         s.pResult->bStoppedByUser = true;
         g_bGameRunning = false;
+    } else if (s.pOptions->eMode == DEMO_RECORD) {
+        // A quit can come in the middle of a tick, at a point a replay has no way to
+        // reach; the recording keeps the whole ticks before it.
+        s.nWholeTicks = s.nTick;
+        s.sWholeState = DemoStateText(s.nTick);
     }
     // The game empties the inventory once its loop ends: the state is taken before.
     if (!g_bGameRunning) TakeFinalState();
@@ -818,6 +823,11 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
 
     result.nTicks = s_session.nTick;
     if (!s_session.bFinalTaken) TakeFinalState();
+    if (bRecord && result.bStoppedByUser) {
+        result.nTicks = s_session.nWholeTicks;
+        result.sState = s_session.sWholeState;
+        result.uHash = DemoHash(result.sState);
+    }
     // The game leaves its last level's things and bullets for the next level to delete;
     // there is none after a demo.
     DeleteAllThings();

@@ -102,7 +102,7 @@ struct SDemoResult {
     std::vector<double> afUpdateMs;     // wall time of every world update with drawing
                                         // (not in DEMO_SOAK)
     int nLateEvents = 0;                // events whose poll had passed when they were due
-    bool bStoppedByUser = false;        // the window was closed during play
+    bool bStoppedByUser = false;        // a quit (window closed, signal) ended the game
     int nStalledTick = -1;              // the demo left the game waiting for input (a menu
                                         // still open when its events ran out) at this tick
     std::vector<std::string> asFrameFiles;   // BMP files written
@@ -111,8 +111,9 @@ struct SDemoResult {
 // Plays one game of the demo's mission from its start level, the program being started
 // (BrekStartup). DEMO_RECORD fills the demo from the current mission (or the one named
 // in demo.sMission), the current key bindings, a seed and the input it sees, and ends
-// when the game ends or the window is closed. The other modes feed the demo's events
-// back at the tick and poll they were seen and stop after its end tick. The editor keys
+// when the game ends or a quit is asked for; then it keeps the ticks finished before the
+// quit. The other modes feed the demo's events back at the tick and poll they were seen
+// and stop after its end tick, or at a quit. The editor keys
 // F4 and F5 never reach the game. False, with sError, when the mission or level does
 // not exist.
 bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,

@@ -262,6 +262,10 @@ void ED_SpriteShowType(bool show) {
     DBC_DrawBoxContents();
 }
 
+// ---- Edits not yet saved ----------------------------------------------------------------
+
+std::string ED_UnsavedName(const char* szFile) { return std::string(szFile ? szFile : "") + ".unsaved"; }
+
 // ---- Status line ------------------------------------------------------------------------
 
 void ED_ShowStatus(const char* text) {

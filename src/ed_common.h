@@ -4,6 +4,7 @@
 #define ED_COMMON_H
 
 #include <cstddef>
+#include <string>
 
 #include "vxgraph.h"
 
@@ -83,6 +84,11 @@ void ED_AskToLeave();
 // The answer given by the keys pressed at the latest poll; clears the prompt unless
 // it is LEAVE_WAIT.
 ELeaveAnswer ED_LeaveAnswer();
+
+// ---- Edits not yet saved ------------------------------------------------------------
+// A quit waits for no one to save: unsaved edits are written beside their file under
+// this name, and the file itself is left as it was.
+std::string ED_UnsavedName(const char* szFile);   // "<file>.unsaved"
 
 // ---- Modifier keys, from the key table or the modifier state ---------------------
 bool ED_CtrlDown();

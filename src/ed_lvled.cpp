@@ -172,6 +172,19 @@ void SaveLevel() {
     ED_ShowStatus(szStatus);
 }
 
+// The editor closes on a quit without asking; the edits go beside the level instead.
+void KeepUnsavedLevel() {
+    const char* szFile = EditLevelFile();
+    if (!LVLED_Modified() || !szFile || !szFile[0]) return;
+    const std::string sKept = ED_UnsavedName(szFile);
+    const int nResult = level_save(0, sKept.c_str());
+    if (nResult == 0)
+        Log("Level editor: unsaved edits of data/%s kept in data/%s\n", szFile, sKept.c_str());
+    else
+        SYS_ERROR("Level editor: could not keep the unsaved edits of data/%s in data/%s (%d)\n",
+                  szFile, sKept.c_str(), nResult);
+}
+
 void DrawOverviewBlock(int x, int y) {
     const SLevelBlock b = EditBlock(x, y);
     vxgSetColorFore(pVisMain, ED_GetSpriteColor(b.bg_set, b.bg_sprite));
@@ -990,6 +1003,10 @@ switch_e LVLED_MainLoop() {
         // One frame at a time, not as fast as the machine goes.
         vxTimeDelay(10);
         vxiPoll();
+        if (vxiQuitRequested()) {
+            KeepUnsavedLevel();
+            break;
+        }
         const switch_e eNext = s_eLeaveTo != SWITCH_NONE ? AnswerLeavePrompt() : HandleFrame();
         if (eNext == SWITCH_SPRED) return eNext;
         if (eNext == SWITCH_QUIT) break;

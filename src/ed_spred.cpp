@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "block.h"
@@ -239,14 +240,35 @@ void NoteSavedAttributes() {
     }
 }
 
+bool SetModified(const SSetAttributes& a) {
+    const CSpriteData* pData = ED_SpriteData(a.nSet);
+    return pData && (memcmp(a.anType, pData->m_anType, sizeof a.anType) != 0 ||
+                     memcmp(a.anExtras, pData->m_anExtras, sizeof a.anExtras) != 0);
+}
+
 bool AttributesModified() {
-    for (const SSetAttributes& a : s_aSaved) {
-        const CSpriteData* pData = ED_SpriteData(a.nSet);
-        if (pData && (memcmp(a.anType, pData->m_anType, sizeof a.anType) != 0 ||
-                      memcmp(a.anExtras, pData->m_anExtras, sizeof a.anExtras) != 0))
-            return true;
-    }
+    for (const SSetAttributes& a : s_aSaved)
+        if (SetModified(a)) return true;
     return false;
+}
+
+// The editor closes on a quit without asking; each set with unsaved edits goes beside
+// its attribute file instead.
+void KeepUnsavedSets() {
+    for (const SSetAttributes& a : s_aSaved) {
+        CSpriteData* pData = ED_SpriteData(a.nSet);
+        if (!SetModified(a)) continue;
+        if (!pData->m_szDataFile || !pData->m_szDataFile[0]) {
+            SYS_ERROR("Sprite editor: set %d has no attribute file; its edits are lost\n", a.nSet);
+            continue;
+        }
+        const std::string sKept = "data/" + ED_UnsavedName(pData->m_szDataFile);
+        if (pData->SaveData(sKept.c_str()) == 0)
+            Log("Sprite editor: unsaved edits of set %d kept in %s\n", a.nSet, sKept.c_str());
+        else
+            SYS_ERROR("Sprite editor: could not keep the unsaved edits of set %d in %s\n", a.nSet,
+                      sKept.c_str());
+    }
 }
 
 void RestoreSavedAttributes() {
@@ -460,11 +482,14 @@ switch_e SPRED_MainLoop() {
         // One frame at a time, not as fast as the machine goes.
         vxTimeDelay(10);
         vxiPoll();
+        if (vxiQuitRequested()) {
+            KeepUnsavedSets();
+            break;
+        }
         const switch_e eNext = s_eLeaveTo != SWITCH_NONE ? AnswerLeavePrompt() : HandleFrame();
         if (eNext == SWITCH_LVLED) return eNext;
-        if (eNext == SWITCH_QUIT) {
-            ED_ClearScreen();
-            return SWITCH_QUIT;
-        }
+        if (eNext == SWITCH_QUIT) break;
     }
+    ED_ClearScreen();
+    return SWITCH_QUIT;
 }

@@ -249,7 +249,7 @@ void LevelLoadFailed(const char* szFile) {
         vxiPoll();
         bool bPressed = false;
         for (int i = 0; i < 256 && !bPressed; ++i) bPressed = g_iKeys[i] && !g_iKeysLast[i];
-        if (bPressed || vxTimeGetTicks() - nStart >= 10000) break;
+        if (bPressed || vxiQuitRequested() || vxTimeGetTicks() - nStart >= 10000) break;
     }
     ForgetHeldKeys();
     g_bGameRunning = false;
@@ -689,6 +689,11 @@ void GameLoop() {
             if (s_anHeld[GAMEKEY_SHOOT]) key_shoot = 1;
             if (FixedJumpKeyDown()) key_jump = 1;
 
+            if (vxiQuitRequested()) {
+                // Ends the game as Abort does: this pass still makes its update.
+                g_bGameRunning = false;
+                break;
+            }
             if (g_iKeys[VXKEY_F4]) {
                 SwitchMode(SWITCH_SPRED);
                 ED_Main();
@@ -1089,7 +1094,10 @@ void HeroModifyFirepower(int nDelta) { HeroSetFirepower(g_nFirepower + nDelta); 
 
 // ---- In-game menu ---------------------------------------------------------------------------
 
-void IngameMenu() { IngameMenuChoice(do_menu(&gameMenu)); }
+void IngameMenu() {
+    const int nChoice = do_menu(&gameMenu);
+    IngameMenuChoice(vxiQuitRequested() ? GAMEMENU_ABORT : nChoice);
+}
 
 void IngameMenuChoice(int nChoice) {
     switch (nChoice) {

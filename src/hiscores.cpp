@@ -27,6 +27,8 @@ namespace {
 
 const int kMaxScores = 10;
 const int kMaxNameInput = 22;
+// The name a score gets when a quit ends the name entry before anything was typed.
+const char kQuitName[] = "(no name)";
 
 SMenuItem instructionsHighScoreItems[] = {
     {0, "{~~~~~~}"},
@@ -173,7 +175,12 @@ bool GetHighScoreUserName(char* name) {
         vxiPollEnd();
 
         bool bDone = false;
-        if (g_iKeys[VXKEY_ESCAPE]) {
+        if (vxiQuitRequested()) {
+            // Nobody is left to type a name, and a quit must not throw the score away.
+            if (!name[0]) snprintf(name, kMaxNameInput + 1, "%s", kQuitName);
+            bDone = true;
+            bResult = true;
+        } else if (g_iKeys[VXKEY_ESCAPE]) {
             bDone = true;
             bResult = false;
         } else if (g_iKeysLast[VXKEY_ENTER] && !g_iKeys[VXKEY_ENTER]) {

@@ -90,10 +90,9 @@ void RedefineKeys() {
         vxiPollBegin();
         SDL_Event event;
         while (vxiPollEvents(event)) {
+            if (vxiQuitRequested()) bRunning = false;
             if (!bRunning) continue;     // the rest of the queue is drained, not acted on
-            if (event.type == SDL_QUIT) {
-                bRunning = false;
-            } else if (event.type == SDL_KEYUP) {
+            if (event.type == SDL_KEYUP) {
                 const int key = event.key.keysym.sym;
                 if (key == SDLK_ESCAPE) {
                     bRunning = false;
@@ -110,6 +109,7 @@ void RedefineKeys() {
             }
         }
         vxiPollEnd();
+        if (vxiQuitRequested()) break;   // a signal comes without an event
 
         if (!pVisBack) {
             vxTimeDelay(10);

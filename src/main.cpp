@@ -107,6 +107,7 @@ int BrekMain(int argc, char** argv) {
 }
 
 int BrekStartup(bool bFullScreen, bool b640) {
+    vxiCatchQuitSignals();
     InitLog();
     Log("\n================[ Starting Application Init ]===============\n");
 

@@ -123,7 +123,7 @@ int do_menu(CMenu* menu) {
                 running = false;
                 result = row;
             }
-            if (g_iKeys[VXKEY_ESCAPE]) {
+            if (g_iKeys[VXKEY_ESCAPE] || vxiQuitRequested()) {
                 result = -1;
                 running = false;
             }

@@ -52,7 +52,10 @@ public:
         s_step = 0;
         vxiSetEventSource(Source, ModState);
     }
-    ~ScriptedInput() { vxiSetEventSource(nullptr, nullptr); }
+    ~ScriptedInput() {
+        vxiSetEventSource(nullptr, nullptr);
+        vxiForgetQuit();   // the quits sent once the script ran out
+    }
     size_t PassesTaken() const { return s_pass; }
     bool Finished() const { return s_pass >= s_passes.size(); }
     int ExtraPasses() const { return s_extra; }      // polls after the script ran out

@@ -90,6 +90,12 @@ inline SEdStep Optional(SEdStep step) {
 inline EdScript EscapeDiscarding() {
     return {Escape(), Optional(Up(SDLK_ESCAPE)), Optional(Down(SDLK_ESCAPE))};
 }
+inline SEdStep CloseWindow() {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    return SEdStep{{e}, nullptr, nullptr};
+}
 // A key seen down for one frame and up the next.
 inline EdScript Tap(SDLKey key) { return {Down(key), Up(key)}; }
 inline EdScript Click(int nButton, int x, int y) { return {Press(nButton, x, y), Release(nButton, x, y)}; }
@@ -274,6 +280,7 @@ protected:
         m_input.Uninstall();
         vxTimeSetClock(nullptr, nullptr);
         vxiClearBuffer();
+        vxiForgetQuit();
         DeleteMacros();
         delete pFont;
         pFont = nullptr;

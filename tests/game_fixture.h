@@ -165,13 +165,14 @@ struct STick {
     int PixelX() const { return (2 * x + x_small) * 8; }
 };
 
-// A key event pushed once the loop has made `nAfterTick` updates and `nOffsetMs` more
-// milliseconds have passed on the virtual clock.
+// A key event (or with bQuit, a window close) pushed once the loop has made `nAfterTick`
+// updates and `nOffsetMs` more milliseconds have passed on the virtual clock.
 struct SScripted {
     int nAfterTick;
     unsigned int nOffsetMs;
     SDLKey key;
     bool bDown;
+    bool bQuit = false;
 };
 
 class GameTest : public ::testing::Test {
@@ -236,6 +237,7 @@ protected:
         UnloadMission();
         DrainEvents();
         vxiClearBuffer();
+        vxiForgetQuit();
         s_pFixture = nullptr;
     }
 
@@ -300,7 +302,10 @@ protected:
             if (e.nAfterTick < 0) continue;  // already pushed
             const int nDone = (int)t->m_ticks.size();
             if (nDone > e.nAfterTick || (nDone == e.nAfterTick && nNowMs >= t->m_nLastTickMs + e.nOffsetMs)) {
-                PushKey(e.key, e.bDown);
+                if (e.bQuit)
+                    PushQuit();
+                else
+                    PushKey(e.key, e.bDown);
                 e.nAfterTick = -1;
             }
         }

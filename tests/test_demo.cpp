@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "demo.h"
 #include "keys.h"
@@ -373,6 +375,7 @@ SChildRun RunInChild(const SDemo& demo, const SDemoOptions& optionsIn) {
         sOut += "hash " + DemoHashText(r.uHash) + "\n";
         sOut += "late " + std::to_string(r.nLateEvents) + "\n";
         sOut += "stalled " + std::to_string(r.nStalledTick) + "\n";
+        sOut += "quit " + std::to_string(r.bStoppedByUser ? 1 : 0) + "\n";
         sOut += "updates " + std::to_string(r.afUpdateMs.size()) + "\n";
         for (const std::string& f : r.asFrameFiles) sOut += "frame " + f + "\n";
         WriteFile("result.txt", sOut);
@@ -399,6 +402,7 @@ SChildRun RunInChild(const SDemo& demo, const SDemoOptions& optionsIn) {
     DemoParseHash(Field(sOut, "hash"), run.result.uHash);
     run.result.nLateEvents = atoi(Field(sOut, "late").c_str());
     run.result.nStalledTick = atoi(Field(sOut, "stalled").c_str());
+    run.result.bStoppedByUser = Field(sOut, "quit") == "1";
     run.result.afUpdateMs.resize((size_t)atoi(Field(sOut, "updates").c_str()));
     for (const std::string& sLine : SplitLines(sOut))
         if (sLine.compare(0, 6, "frame ") == 0) run.result.asFrameFiles.push_back(sLine.substr(6));
@@ -546,8 +550,9 @@ TEST_F(DemoGame, ARecordingReplaysToTheSameState) {
                                               {32, 0, true, SDLK_BACKSPACE},
                                               {40, 0, false, SDLK_BACKSPACE}};
     EXPECT_TRUE(SameEvents(rec.demo.aEvents, expected)) << EventsText(rec.demo.aEvents);
-    EXPECT_EQ(rec.result.nTicks, 46);  // the window closed during tick 45
-    EXPECT_EQ(rec.demo.nEndTick, 46);
+    // The window closed after update 45; the update of that pass is not kept.
+    EXPECT_EQ(rec.result.nTicks, 45);
+    EXPECT_EQ(rec.demo.nEndTick, 45);
     EXPECT_EQ(rec.demo.sMission, "Brek Zapmor");
     EXPECT_TRUE(std::equal(g_anKeys, g_anKeys + NUM_GAMEKEYS, rec.demo.anKeys));
     ASSERT_TRUE(rec.demo.bHasHash);
@@ -556,7 +561,7 @@ TEST_F(DemoGame, ARecordingReplaysToTheSameState) {
     for (EDemoMode eMode : {DEMO_TIME, DEMO_PLAY}) {
         const SChildRun replay = RunInChild(rec.demo, Options(eMode));
         ASSERT_TRUE(replay.bRan) << replay.sFailure;
-        EXPECT_EQ(replay.result.nTicks, 46);
+        EXPECT_EQ(replay.result.nTicks, 45);
         EXPECT_EQ(replay.result.sState, rec.result.sState);
         EXPECT_EQ(replay.result.uHash, rec.demo.uHash);
     }
@@ -567,6 +572,51 @@ TEST_F(DemoGame, ARecordingReplaysToTheSameState) {
     const SChildRun other = RunInChild(changed, Options(DEMO_TIME));
     ASSERT_TRUE(other.bRan) << other.sFailure;
     EXPECT_NE(other.result.uHash, rec.demo.uHash);
+}
+
+// A quit can come where a replay cannot follow it: here with the in-game menu open,
+// which the quit closes at once. The recording keeps the updates made before the quit,
+// and they replay to the same state without waiting for a key.
+TEST_F(DemoGame, ARecordingEndedByAQuitInTheMenuReplays) {
+    SDemoOptions record = Options(DEMO_RECORD);
+    record.fnAfterTick = [](int nTick) {
+        if (nTick == 5) PushKey(SDLK_RIGHT, true);
+        if (nTick != 10) return;
+        PushKey(SDLK_ESCAPE, true);
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            PushQuit();
+        }).detach();
+    };
+    SDemo demo;
+    demo.sMission = "Brek Zapmor";
+    const SChildRun rec = RunInChild(demo, record);
+    ASSERT_TRUE(rec.bRan) << rec.sFailure;
+    EXPECT_TRUE(rec.result.bStoppedByUser);
+    EXPECT_EQ(rec.demo.nEndTick, 10);
+    EXPECT_TRUE(SameEvents(rec.demo.aEvents, {{5, 0, true, SDLK_RIGHT}})) << EventsText(rec.demo.aEvents);
+
+    const SChildRun replay = RunInChild(rec.demo, Options(DEMO_TIME));
+    ASSERT_TRUE(replay.bRan) << replay.sFailure;
+    EXPECT_EQ(replay.result.nStalledTick, -1);
+    EXPECT_FALSE(replay.result.bStoppedByUser);
+    EXPECT_EQ(replay.result.nTicks, 10);
+    EXPECT_EQ(replay.result.uHash, rec.demo.uHash);
+}
+
+// A timed replay runs without a window; a signal still stops it, here before the next
+// update.
+TEST_F(DemoGame, ASignalStopsATimedReplay) {
+    for (int nSignal : {SIGTERM, SIGHUP, SIGINT}) {
+        SDemoOptions options = Options(DEMO_TIME);
+        options.fnAfterTick = [nSignal](int nTick) {
+            if (nTick == 20) raise(nSignal);
+        };
+        const SChildRun run = RunInChild(ParseOrDie(DemoText("")), options);
+        ASSERT_TRUE(run.bRan) << "signal " << nSignal << ": " << run.sFailure;
+        EXPECT_TRUE(run.result.bStoppedByUser) << nSignal;
+        EXPECT_EQ(run.result.nTicks, 20) << nSignal;
+    }
 }
 
 // Coming back from an editor the game forgets the keys held, so a walk that went on

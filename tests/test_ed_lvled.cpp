@@ -436,6 +436,43 @@ TEST_F(LevelEditor, AWriteCutShortKeepsTheOldFileAndTheEdits) {
     EXPECT_FALSE(FileExists("data/l0.lvl.tmp"));
 }
 
+// A quit closes the editor at once; edits not saved go beside the level, which stays as
+// it was, and nothing is written when there is nothing to keep.
+TEST_F(LevelEditor, AQuitKeepsUnsavedEditsBesideTheLevel) {
+    struct SCase {
+        const char* szWhat;
+        EdScript script;
+        bool bSaved, bKept;
+    };
+    const SEdStep promptUp = Check([] { EXPECT_STREQ(ED_StatusText(), ED_LEAVE_PROMPT); });
+    const std::vector<SCase> aCases = {
+        {"edited", Click(LMB, 0, 0), false, true},
+        {"asked about leaving", Join({Click(LMB, 0, 0), Tap(SDLK_ESCAPE), {promptUp}}), false, true},
+        {"edited and saved", Join({Click(LMB, 0, 0), Tap(SDLK_F1)}), true, false},
+        {"only looked at", Tap(SDLK_RIGHT), false, false},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        m_file0.Save("l0.lvl");
+        unlink("data/l0.lvl.unsaved");
+        sprite0a = 1;
+        sprite0b = 1;
+        EdScript script = c.script;
+        script.push_back(CloseWindow());
+        RunEditors(SWITCH_LVLED, std::move(script));
+        EXPECT_TRUE(vxiQuitRequested());
+        SLevelFile edited = m_file0;
+        edited.Bg(0, 0, 1, 1);
+        EXPECT_EQ(FileBytes("l0.lvl"), c.bSaved ? edited.bytes : m_file0.bytes);
+        if (c.bKept) {
+            EXPECT_EQ(FileBytes("l0.lvl.unsaved"), edited.bytes);
+        } else {
+            EXPECT_FALSE(FileExists("data/l0.lvl.unsaved"));
+        }
+        vxiForgetQuit();
+    }
+}
+
 TEST_F(LevelEditor, ALevelWithoutAFileNameCannotBeEditedOrSaved) {
     m_asLevels = {"l0.lvl", ""};
     WriteMission();

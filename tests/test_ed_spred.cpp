@@ -392,6 +392,47 @@ TEST_F(SpriteEditor, AWriteCutShortKeepsEveryOldFile) {
     }
 }
 
+// A quit closes the editor at once, also while it asks about unsaved edits: every set
+// edited and not saved goes beside its attribute file, and the files stay as they were.
+TEST_F(SpriteEditor, AQuitKeepsUnsavedSetsBesideTheirFiles) {
+    const EdScript edit = Click(RMB, EXTRAS_X, ExtraY(7));   // set 5, sprite 3: extra 7 + 1
+    const SEdStep promptUp = Check([] { EXPECT_STREQ(ED_StatusText(), ED_LEAVE_PROMPT); });
+    struct SCase {
+        const char* szWhat;
+        EdScript script;
+        bool bKept;
+    };
+    const std::vector<SCase> aCases = {
+        {"edited", edit, true},
+        {"asked about leaving", Join({edit, Tap(SDLK_ESCAPE), {promptUp}}), true},
+        {"asked about switching", Join({edit, Tap(SDLK_F5), {promptUp}}), true},
+        {"saved before the quit", Join({edit, Tap(SDLK_F1)}), false},
+        {"nothing changed", Join({Click(LMB, PalX(9), PalY(9))}), false},
+    };
+    const std::string sOriginal = ReadFile("data/set5.dat");
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        for (int n : ED_SETS) unlink(("data/set" + std::to_string(n) + ".dat.unsaved").c_str());
+        WriteFile("data/set5.dat", sOriginal);
+        m_pMission->LoadSprites();
+        g_iSpriteset = 5;
+        g_iSprite = 3;
+        EdScript script = c.script;
+        script.push_back(CloseWindow());
+        RunEditors(SWITCH_SPRED, std::move(script));
+        EXPECT_TRUE(vxiQuitRequested());
+        for (int n : {0, 1}) EXPECT_FALSE(FileExists("data/set" + std::to_string(n) + ".dat.unsaved"));
+        EXPECT_EQ(FileExists("data/set5.dat.unsaved"), c.bKept);
+        if (c.bKept) {
+            EXPECT_EQ(ReadFile("data/set5.dat"), sOriginal);
+            CSpriteData back;
+            ASSERT_EQ(back.LoadData("data/set5.dat.unsaved"), 0);
+            EXPECT_EQ(back.m_anExtras[3][7], 1);
+        }
+        vxiForgetQuit();
+    }
+}
+
 TEST_F(SpriteEditor, KeysWithoutAnActionChangeNothing) {
     Set(0)->m_anType[0] = 3;
     Extra(0, 0, 5) = 8;

@@ -2,6 +2,8 @@
 // and jumps, firing, the debug and cheat keys, the in-game menu and the tick schedule.
 #include "game_fixture.h"
 
+#include <csignal>
+
 #include "effects.h"
 
 using namespace brektest;
@@ -441,15 +443,47 @@ TEST_F(GameTest, OtherEventsDoNotDisturbTheLoop) {
         if (n != 3) return;
         SDL_Event e;
         SDL_memset(&e, 0, sizeof e);
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
         e.type = SDL_MOUSEBUTTONDOWN;
         e.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&e);
+        e.type = SDL_ACTIVEEVENT;
         SDL_PushEvent(&e);
     });
     EXPECT_EQ(8u, m_ticks.size());
     EXPECT_EQ(After(3).PixelX(), After(8).PixelX());
     EXPECT_EQ(After(3).y, After(8).y);
+}
+
+// A quit ends the game as Abort does, also from the in-game menu: the pass it came in
+// still makes its update, at once, and the game's score is handed back.
+TEST_F(GameTest, AQuitEndsTheGameAsAbortDoes) {
+    vxiCatchQuitSignals();
+    const SScripted quitAt200 = {3, 200, SDLK_UNKNOWN, false, true};
+    struct SCase {
+        const char* szName;
+        std::vector<SScripted> script;
+        int nSignal;        // raised after update 3 instead of a pushed quit
+    } const cases[] = {
+        {"window closed while playing", {{3, 10, SDLK_UNKNOWN, false, true}}, 0},
+        {"window closed in the in-game menu", Join({Tap(3, SDLK_ESCAPE), {quitAt200}}), 0},
+        {"SIGTERM while playing", {}, SIGTERM},
+        {"SIGHUP while playing", {}, SIGHUP},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        const int nSignal = c.nSignal;
+        const int nScore = Play(40, c.script, [nSignal](int n) {
+            if (n == 2) SetScore(1234);
+            if (n == 3 && nSignal) raise(nSignal);
+        });
+        EXPECT_EQ(4u, m_ticks.size());
+        EXPECT_LT(After(4).nMs - After(3).nMs, c.script.size() > 1 ? 300u : 55u)
+            << "the last update came without waiting for its time";
+        EXPECT_EQ(1234, nScore);
+        EXPECT_FALSE(g_bGameRunning);
+        EXPECT_TRUE(vxiQuitRequested());
+        vxiForgetQuit();
+    }
 }
 
 // ---- Timing ---------------------------------------------------------------------------------

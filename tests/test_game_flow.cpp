@@ -394,6 +394,13 @@ TEST_F(GameTest, MissingFirstLevelShowsAMessageAndReturns) {
     EXPECT_TRUE(IsGlyph(ReadPixel(pVisBack, 24, 80), 'C'));
 }
 
+TEST_F(GameTest, AQuitClosesTheLevelFileMessageAtOnce) {
+    unlink("data/l0.lvl");
+    Play(5, {{0, 500, SDLK_UNKNOWN, false, true}});
+    EXPECT_TRUE(m_ticks.empty());
+    EXPECT_LT(vxTimeGetTicks(), 1000u + 500u + 100u) << "the message waited for a key";
+}
+
 TEST_F(GameTest, MissingLaterLevelEndsTheGameSafely) {
     unlink("data/l1.lvl");
     TriggerLevel().Save("l0.lvl");

@@ -264,6 +264,35 @@ TEST_F(ScoreDialogTest, AcceptedNameIsAddedSavedAndShown) {
     EXPECT_EQ("5  5000", TextAt(pVisBack, 24, 84));
 }
 
+// Nobody is there to type a name after a quit: the score goes in under what was typed,
+// or a stand-in name, and the table screen does not wait for its OK.
+TEST_F(ScoreDialogTest, AQuitKeepsTheScore) {
+    struct SCase {
+        const char* szName;
+        std::vector<int> typed;
+        const char* szKept;
+    } const cases[] = {
+        {"name half typed", {'b', 'o'}, "bo"},
+        {"nothing typed", {}, "(no name)"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        LoadHighScores("no-such-file.dat");
+        unlink("hiscores.dat");
+        SInputPass typed = Presses(c.typed);
+        typed.events.push_back(brektest::QuitEvent());
+        std::vector<SInputPass> passes = {typed, Presses({'x'})};   // too late to count
+        AddEnter(passes);
+        ScriptedInput in(passes);
+        CheckHighScores(25000);
+        EXPECT_EQ(0, in.ExtraPasses()) << "the table screen waited for its OK";
+        ASSERT_EQ(6u, g_aScores.size());
+        EXPECT_STREQ(c.szKept, g_aScores[2].name);
+        EXPECT_EQ(25000, g_aScores[2].score);
+        EXPECT_EQ(c.szKept, SplitLines(ReadFile("hiscores.dat")).at(5));
+    }
+}
+
 TEST_F(ScoreDialogTest, ScoreZeroShowsNothing) {
     ScriptedInput in({Presses({'a'})});
     CheckHighScores(0);

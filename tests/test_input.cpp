@@ -1,6 +1,7 @@
 // Key-state tables, mouse state, the event seam and key names.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <string>
@@ -356,6 +357,67 @@ TEST_F(InputTest, WaitForKeyUpPollsUntilReleasedAndSleepsBetweenPolls) {
         EXPECT_GE(g_nSourceCalls, 1) << "always polls at least once";
         vxTimeSetClock(nullptr, nullptr);
     }
+}
+
+// ---- Quit requests ----------------------------------------------------------------------
+
+int EmptySource(SDL_Event*) { return 0; }
+
+// Every way a quit comes in ends in the one latch, which outlasts polls, cleared keys and
+// the editors' input switch; a source other than SDL's queue does not hide the close
+// button, and takes nothing else from that queue.
+TEST_F(InputTest, EveryQuitRequestLatchesUntilForgotten) {
+    vxiCatchQuitSignals();
+    struct SCase {
+        const char* szName;
+        bool bScriptedSource;
+        int nSignal;    // 0: the window's close button
+    } const cases[] = {
+        {"window closed", false, 0},
+        {"window closed, scripted source", true, 0},
+        {"SIGINT", false, SIGINT},
+        {"SIGTERM", false, SIGTERM},
+        {"SIGHUP, scripted source", true, SIGHUP},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        if (c.bScriptedSource) vxiSetEventSource(EmptySource, nullptr);
+        brektest::PushKey(SDLK_a, true);
+        vxiPoll();
+        EXPECT_FALSE(vxiQuitRequested());
+
+        if (c.nSignal)
+            raise(c.nSignal);
+        else
+            brektest::PushQuit();
+        vxiPoll();
+        EXPECT_TRUE(vxiQuitRequested());
+        vxiClearBuffer();
+        vxiInit(nullptr, 15);
+        vxiPoll();
+        EXPECT_TRUE(vxiQuitRequested()) << "a quit request stays";
+        SDL_Event e;
+        EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_KEYDOWNMASK), c.bScriptedSource ? 1 : 0)
+            << "a key waiting in SDL's queue is the scripted source's business";
+
+        vxiForgetQuit();
+        EXPECT_FALSE(vxiQuitRequested());
+        vxiSetEventSource(nullptr, nullptr);
+        brektest::DrainEvents();
+    }
+}
+
+// A key still held when the window goes away may never be released.
+TEST_F(InputTest, WaitForKeyUpGivesUpAtAQuit) {
+    brektest::PushKey(SDLK_ESCAPE, true);
+    vxiPoll();
+    brektest::PushQuit();
+    vxTimeUseVirtualClock(1000);
+    vxiWaitForKeyUp(VXKEY_ESCAPE);
+    EXPECT_TRUE(vxiKeyDown(VXKEY_ESCAPE));
+    EXPECT_EQ(vxTimeGetTicks(), 1000u);
+    vxTimeSetClock(nullptr, nullptr);
+    vxiForgetQuit();
 }
 
 TEST(KeyNames, TableOfSdlKeyValues) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <csignal>
 #include <array>
 #include <string>
 #include <vector>
@@ -150,6 +151,17 @@ TEST_F(KeysTest, QuitCancelsLikeEscape) {
     RedefineKeys();
     EXPECT_EQ(kStartKeys, CurrentKeys());
     EXPECT_EQ(0, in.ExtraPasses());
+}
+
+// A signal comes with no event at all; the dialog still ends at its next poll.
+TEST_F(KeysTest, ASignalCancelsLikeEscape) {
+    vxiCatchQuitSignals();
+    ScriptedInput in({Releases({'a', 'b', 'c', 'd', 'e'}), Releases({SDLK_RETURN})});
+    raise(SIGTERM);
+    RedefineKeys();
+    EXPECT_EQ(kStartKeys, CurrentKeys());
+    EXPECT_LE(in.PassesTaken(), 1u);
+    EXPECT_TRUE(vxiQuitRequested());
 }
 
 TEST_F(KeysTest, KeysOutsideTheListAreIgnored) {

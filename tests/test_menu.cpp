@@ -266,6 +266,31 @@ TEST_F(MenuTest, KeysMoveTheCursorAndPickARow) {
     }
 }
 
+// A quit closes a menu at once, as Escape would, without waiting for held keys to be let
+// go (the key-ups come later here, so a menu that waits is seen to).
+TEST_F(MenuTest, AQuitClosesTheMenuAtOnce) {
+    struct SCase {
+        const char* name;
+        std::vector<SKeyAt> keys;
+    };
+    const SCase cases[] = {
+        {"enter held", Press(SDLK_RETURN, 0, 5000)},
+        {"escape held on entry", Press(SDLK_ESCAPE, 0, 5000)},
+        {"down held", Press(SDLK_DOWN, 0, 5000)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMenu menu("test:quit");
+        SetUpMenu(menu, kFiveRows, kCursor4, (unsigned)s_nSound);
+        Reset(c.keys);
+        brektest::PushQuit();
+        EXPECT_EQ(Run(menu), -1);
+        EXPECT_LE(Elapsed(), 20u);
+        vxiForgetQuit();
+        brektest::DrainEvents();
+    }
+}
+
 TEST_F(MenuTest, WithoutAMoveSoundNothingPlays) {
     CMenu menu("test:silent");
     SetUpMenu(menu, kFiveRows, kCursor4, (unsigned)-1);

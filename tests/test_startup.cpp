@@ -2,6 +2,7 @@
 // it starts with fresh globals and ends with a real exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "game.h"
 #include "graph.h"
 #include "main.h"
 #include "testutil.h"
@@ -340,6 +342,143 @@ TEST(Startup, MainMenuRowsAndWhenTheProgramEnds) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.endMs, c.endMs);
         EXPECT_NE(run.log.find("[ Application Kill Complete ]"), std::string::npos);
+    }
+}
+
+// ---- Signals from outside ----------------------------------------------------------------
+
+unsigned g_nReadyMs = 0;
+bool g_bReadyNoted = false;
+unsigned g_nFirstPollMs = 0;
+bool g_bGaveOne = false;
+
+// The script on the real clock, counted from the menu's first poll, one event a poll so
+// that a slow start never puts a press and its release into the same poll. Once it is
+// played and the ready time has passed, notes where the program is, for the parent to
+// send its signal.
+int RealTimeSource(SDL_Event* e) {
+    if (!g_nFirstPollMs) g_nFirstPollMs = vxTimeGetTicks() + 1;
+    const unsigned nMs = vxTimeGetTicks() + 1 - g_nFirstPollMs;
+    if (g_nNextKey >= g_keys.size() && !g_bReadyNoted && nMs >= g_nReadyMs) {
+        g_bReadyNoted = true;
+        char buf[64];
+        snprintf(buf, sizeof buf, "%d %d", g_bGameRunning ? 1 : 0, g_iFlags);
+        brektest::WriteFile("ready.txt", buf);
+    }
+    if (g_bGaveOne || g_nNextKey >= g_keys.size() || g_keys[g_nNextKey].ms > nMs) {
+        g_bGaveOne = false;
+        return 0;
+    }
+    const SKeyAt& k = g_keys[g_nNextKey++];
+    SDL_memset(e, 0, sizeof *e);
+    e->type = k.down ? SDL_KEYDOWN : SDL_KEYUP;
+    e->key.keysym.sym = k.key;
+    g_bGaveOne = true;
+    return 1;
+}
+
+struct SSignalRun {
+    std::string where;          // "game running, input flags" when the signal went
+    int status = -1;            // exit status, -1 when the child did not exit by itself
+    double shutDownSeconds = -1.0;  // from the signal to the last shut-down line
+    double exitSeconds = -1.0;      // from the signal to the exit
+    std::string log;
+};
+
+const char kKillComplete[] = "================[ Application Kill Complete ]===============\n\n";
+
+// Starts the program in a child on the real clock with the keys, waits until it is
+// ready, sends the signal and times the way out.
+SSignalRun SignalProgram(const std::vector<SKeyAt>& keys, unsigned readyMs, int nSignal) {
+    fflush(stdout);
+    fflush(stderr);
+    unlink("ready.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(30);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        const int fd = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 1);
+        g_keys = keys;
+        g_nNextKey = 0;
+        g_nReadyMs = readyMs;
+        vxiSetEventSource(RealTimeSource, NoMods);
+        std::string prog = "brekzapmor", arg = "-x";
+        char* argv[] = {&prog[0], &arg[0], nullptr};
+        const int ret = BrekMain(2, argv);
+        fflush(stdout);
+        exit(ret);
+    }
+    SSignalRun run;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point tGiveUp = Clock::now() + std::chrono::seconds(20);
+    while (!brektest::FileExists("ready.txt") && Clock::now() < tGiveUp) usleep(5000);
+    run.where = brektest::ReadFile("ready.txt");
+    const Clock::time_point tSent = Clock::now();
+    kill(pid, nSignal);
+    int status = 0;
+    pid_t done = 0;
+    const auto Since = [&] { return std::chrono::duration<double>(Clock::now() - tSent).count(); };
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Since() < 20.0) {
+        if (run.shutDownSeconds < 0 && brektest::ReadFile("BrekZapmor.log").find(kKillComplete) != std::string::npos)
+            run.shutDownSeconds = Since();
+        usleep(2000);
+    }
+    run.exitSeconds = Since();
+    if (run.shutDownSeconds < 0) run.shutDownSeconds = run.exitSeconds;
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else if (done == pid && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    run.log = brektest::ReadFile("BrekZapmor.log");
+    return run;
+}
+
+// The leak check of a sanitizer build runs after the program is done and takes its time.
+#if defined(__SANITIZE_ADDRESS__)
+const double kExitSeconds = 10.0;
+#else
+const double kExitSeconds = 1.0;
+#endif
+
+// SIGINT, SIGTERM and SIGHUP end the program wherever it is through the normal
+// shut-down, within a second, with the settings and the high scores written.
+TEST(Startup, SignalsEndTheProgramFromEveryLoop) {
+    const std::vector<SKeyAt> startGame = Press(SDLK_RETURN, 300, 350);
+    const std::vector<SKeyAt> levelEditor = Join({startGame, Press(SDLK_F5, 1200, 1250)});
+    struct SCase {
+        const char* name;
+        std::vector<SKeyAt> keys;
+        unsigned readyMs;
+        int signal;
+        const char* logged;
+        const char* where;   // game running, input flags
+    } const cases[] = {
+        {"main menu, SIGTERM", {}, 300, SIGTERM, "Quit requested (SIGTERM)", "0 14"},
+        {"main menu, SIGHUP", {}, 300, SIGHUP, "Quit requested (SIGHUP)", "0 14"},
+        {"main menu, SIGINT", {}, 300, SIGINT, "Quit requested (SIGINT)", "0 14"},
+        {"game, SIGTERM", startGame, 1000, SIGTERM, "Quit requested (SIGTERM)", "1 14"},
+        {"game, SIGHUP", startGame, 1000, SIGHUP, "Quit requested (SIGHUP)", "1 14"},
+        {"level editor, SIGTERM", levelEditor, 1800, SIGTERM, "Quit requested (SIGTERM)", "1 15"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        brektest::ScratchDir dir;
+        dir.LinkRepoData();
+        const SSignalRun run = SignalProgram(c.keys, c.readyMs, c.signal);
+        EXPECT_EQ(run.where, c.where);
+        EXPECT_EQ(run.status, 0) << run.log;
+        EXPECT_LT(run.shutDownSeconds, 1.0);
+        EXPECT_LT(run.exitSeconds, kExitSeconds) << "shut down after " << run.shutDownSeconds << " s";
+        FindInOrder(run.log, {c.logged,
+                              "\n================[ Starting Application Kill ]===============\n",
+                              "SaveHighScores() ok\n", "g_Settings.Save(CONFIG_FILE) ok\n",
+                              kKillComplete});
+        EXPECT_NE(brektest::ReadFile("brekzapmor.cfg").find("KeyLeft=276\n"), std::string::npos);
+        EXPECT_EQ(brektest::ReadFile("hiscores.dat").rfind("5\nqorvin58\n40000\n", 0), 0u);
     }
 }
 

@@ -128,6 +128,14 @@ inline void PushKey(SDLKey key, bool down) {
     SDL_PushEvent(&e);
 }
 
+// What the window's close button sends.
+inline void PushQuit() {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
 inline void DrainEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -11,8 +11,9 @@
 //   options: --frames T1,T2,...   write the screen after those ticks as BMP files
 //            --state-every N      print the state every N ticks
 //
-// Exit status: 0; 1 when a replay does not end as the demo did; 2 for a wrong command
-// line or a damaged demo; -1 when the game could not start.
+// Exit status: 0; 1 when a replay does not end as the demo did (or a quit stopped it
+// before its end); 2 for a wrong command line or a damaged demo; -1 when the game could
+// not start.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -283,7 +284,8 @@ int main(int argc, char** argv) {
                             "(a menu left open?)\n", szFile, result.nStalledTick);
             nStatus = 1;
         } else if (result.bStoppedByUser) {
-            fprintf(stderr, "%s: stopped at tick %d, when the window was closed\n", szFile, result.nTicks);
+            // Not played to its end, so not checked: that is no success.
+            fprintf(stderr, "%s: stopped at tick %d by a quit request\n", szFile, result.nTicks);
             nStatus = 1;
         } else if (result.nTicks != demo.nEndTick) {
             fprintf(stderr, "%s: the game ended at tick %d, the demo at tick %d\n", szFile,

@@ -1,9 +1,11 @@
 // Keyboard and mouse state polled from SDL events.
 #include "vxinput.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "sys_log.h"
 #include "vxtime.h"
 
 int g_iKeys[256];
@@ -62,6 +64,34 @@ vxiEventObserverFn s_pfnObserver = nullptr;
 int s_nMouseLatched = 0;
 int s_nPressX = -1, s_nPressY = -1;
 
+// The handler may only store; the signal is turned into the latch at the next poll.
+volatile sig_atomic_t s_nQuitSignal = 0;
+bool s_bQuitRequested = false;
+
+void OnQuitSignal(int nSignal) { s_nQuitSignal = nSignal; }
+
+const char* SignalName(int nSignal) {
+    switch (nSignal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
+
+void NoteQuitSignal() {
+    const int nSignal = s_nQuitSignal;
+    if (nSignal && !s_bQuitRequested) vxiRequestQuit(SignalName(nSignal));
+}
+
+// A source other than SDL's queue (a demo, a test script) still must not hide the
+// window's close button; only the quit events are taken, the rest stay for the source.
+void TakeQuitFromWindow() {
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) > 0)
+        vxiRequestQuit("the window was closed");
+}
+
 void SetKeyState(int sdlkey, int value) {
     // No early exit: a key may appear in more than one row.
     for (const SKeyPair* p = key_pairs; p->code != -1; ++p)
@@ -108,6 +138,9 @@ void HandleEvent(const SDL_Event& event) {
         mouse_x = event.button.x;
         mouse_y = event.button.y;
         break;
+    case SDL_QUIT:
+        vxiRequestQuit("the window was closed");
+        break;
     default:
         break;
     }
@@ -115,6 +148,8 @@ void HandleEvent(const SDL_Event& event) {
 
 // Takes one event from the current source and shows it to the observer.
 int TakeEvent(SDL_Event& event) {
+    NoteQuitSignal();
+    if (s_pfnSource != DefaultEventSource) TakeQuitFromWindow();
     if (!s_pfnSource(&event)) return 0;
     if (s_pfnObserver) s_pfnObserver(event);
     return 1;
@@ -173,7 +208,8 @@ void vxiClearBuffer() { memset(g_iKeys, 0, sizeof g_iKeys); }
 void vxiWaitForKeyUp(char code) {
     const int index = (unsigned char)code;
     vxiPoll();
-    while (g_iKeys[index]) {
+    // After a quit the key-up may never come: the window is going away.
+    while (g_iKeys[index] && !vxiQuitRequested()) {
         vxTimeDelay(1);
         vxiPoll();
     }
@@ -188,6 +224,34 @@ bool vxiMousePressedAt(int* x, int* y) {
     if (x) *x = s_nPressX;
     if (y) *y = s_nPressY;
     return true;
+}
+
+void vxiCatchQuitSignals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // SDL leaves a handler that is already there alone; left to the default, SIGHUP
+    // would end the program on the spot, with nothing saved.
+    const int anSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int nSignal : anSignals) sigaction(nSignal, &action, nullptr);
+}
+
+bool vxiQuitRequested() {
+    NoteQuitSignal();
+    return s_bQuitRequested;
+}
+
+void vxiRequestQuit(const char* szWhy) {
+    if (s_bQuitRequested) return;
+    s_bQuitRequested = true;
+    Log("Quit requested (%s): closing everything that runs\n", szWhy ? szWhy : "");
+}
+
+void vxiForgetQuit() {
+    s_nQuitSignal = 0;
+    s_bQuitRequested = false;
 }
 
 void vxiSetEventSource(vxiEventSourceFn source, vxiModStateFn modstate) {

@@ -59,6 +59,18 @@ int vxiMouseButtons();
 // Where the first of those presses happened; false when there was none.
 bool vxiMousePressedAt(int* x, int* y);
 
+// ---- Quit requests --------------------------------------------------------------------
+// The window's close button, SIGINT, SIGTERM and SIGHUP all land in one latch, which stays
+// set: every loop polls through here, sees it, and unwinds to the normal shut-down.
+// Takes SIGINT, SIGTERM and SIGHUP over; called first thing at start-up, before SDL would
+// claim the first two, so a signal during start-up is not lost either.
+void vxiCatchQuitSignals();
+// True once a quit was asked for (noticed at a poll, or now for a pending signal).
+bool vxiQuitRequested();
+void vxiRequestQuit(const char* szWhy);
+// For a run that goes on after a quit was asked for (tests).
+void vxiForgetQuit();
+
 // The input seam: where events and modifier state come from. Replaced by tests and by
 // demo playback; nullptr restores SDL's own queue.
 typedef int (*vxiEventSourceFn)(SDL_Event* event);
