@@ -312,14 +312,14 @@ void BlockAt(EArea eArea, int px, int py, int* bx, int* by) {
     }
 }
 
-// Every block on the line from (x0, y0) to (x1, y1), both ends included: a fast drag
-// leaves no gaps.
-void PaintLine(int x0, int y0, int x1, int y1, int set, int sprite) {
+// Every point on the line from (x0, y0) to (x1, y1), both ends included, in order.
+template <typename Visit>
+void ForEachPointOnLine(int x0, int y0, int x1, int y1, Visit visit) {
     const int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
     const int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
     int nError = dx + dy;
     for (;;) {
-        SetLevel(x0, y0, set, sprite, bLevelFore);
+        visit(x0, y0);
         if (x0 == x1 && y0 == y1) return;
         const int e2 = 2 * nError;
         if (e2 >= dy) {
@@ -331,6 +331,11 @@ void PaintLine(int x0, int y0, int x1, int y1, int set, int sprite) {
             y0 += sy;
         }
     }
+}
+
+// Every block on the line from (x0, y0) to (x1, y1): a fast drag leaves no gaps.
+void PaintLine(int x0, int y0, int x1, int y1, int set, int sprite) {
+    ForEachPointOnLine(x0, y0, x1, y1, [&](int x, int y) { SetLevel(x, y, set, sprite, bLevelFore); });
 }
 
 // What a press does until its release, decided when it starts.
@@ -679,22 +684,7 @@ void DrawOverviewLine(int x0, int y0, int x1, int y1, const vxColor& color) {
     y0 = y0 * 2 + 1;
     x1 = x1 * 2 + 1;
     y1 = y1 * 2 + 1;
-    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, sx = x0 < x1 ? 1 : -1;
-    const int dy = y1 > y0 ? y0 - y1 : y1 - y0, sy = y0 < y1 ? 1 : -1;
-    int nError = dx + dy;
-    for (;;) {
-        vxgPutPixel(pVisMain, x0, y0, color);
-        if (x0 == x1 && y0 == y1) return;
-        const int e2 = 2 * nError;
-        if (e2 >= dy) {
-            nError += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            nError += dx;
-            y0 += sy;
-        }
-    }
+    ForEachPointOnLine(x0, y0, x1, y1, [&](int x, int y) { vxgPutPixel(pVisMain, x, y, color); });
 }
 
 // Hero start, exit, door/key/switch ids and teleporter pairs, on the overview and the
