@@ -418,9 +418,9 @@ protected:
 
 TEST_F(MkartTest, RegeneratesDataByteForByte) {
     std::string out;
-    ASSERT_EQ(0, RunCommand(Mkart() + " --assets " + BREK_SOURCE_DIR "/assets out", &out)) << out;
+    ASSERT_EQ(0, RunCommand(brektest::ToolCommand(Mkart()) + " --assets " + BREK_SOURCE_DIR "/assets out", &out)) << out;
     std::string list;
-    ASSERT_EQ(0, RunCommand(Mkart() + " --assets " + BREK_SOURCE_DIR "/assets --list", &list)) << list;
+    ASSERT_EQ(0, RunCommand(brektest::ToolCommand(Mkart()) + " --assets " + BREK_SOURCE_DIR "/assets --list", &list)) << list;
     std::vector<std::string> names = brektest::SplitLines(list);
     ASSERT_GE(names.size(), 29u);
     for (const std::string& n : names) {
@@ -461,7 +461,7 @@ TEST_F(MkartTest, BrokenSourcesAreRefused) {
         fputs(c.append, f);
         fclose(f);
         std::string out;
-        EXPECT_NE(0, RunCommand(Mkart() + " --assets assets out", &out));
+        EXPECT_NE(0, RunCommand(brektest::ToolCommand(Mkart()) + " --assets assets out", &out));
         EXPECT_NE(std::string::npos, out.find(c.message)) << out;
         EXPECT_NE(std::string::npos, out.find(c.file)) << out;
         EXPECT_FALSE(brektest::FileExists("out")) << "files were written";

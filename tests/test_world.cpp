@@ -464,7 +464,7 @@ std::vector<std::string> ListTree(const std::string& root) {
 
 TEST(Tools, MkworldRemakesDataByteForByte) {
     ScratchDir scratch;
-    ASSERT_EQ(0, Shell(Quote(ToolPath("mkworld")) + " -a " + Quote(kRepo + "/assets") + " out"));
+    ASSERT_EQ(0, Shell(brektest::ToolCommand(Quote(ToolPath("mkworld"))) + " -a " + Quote(kRepo + "/assets") + " out"));
     std::vector<std::string> made = ListTree("out");
     ASSERT_FALSE(made.empty());
     for (const std::string& f : made) {
@@ -507,11 +507,11 @@ TEST(Tools, MkworldRefusesSourcesTheGameWouldMisread) {
     for (const SCase& c : cases) {
         std::string old = ReadFile(c.file);
         WriteFile(c.file, c.text);
-        EXPECT_NE(0, Shell(Quote(ToolPath("mkworld")) + " -a assets out 2>err.txt")) << c.reason;
+        EXPECT_NE(0, Shell(brektest::ToolCommand(Quote(ToolPath("mkworld"))) + " -a assets out 2>err.txt")) << c.reason;
         EXPECT_NE(std::string::npos, ReadFile("err.txt").find(c.reason)) << ReadFile("err.txt");
         WriteFile(c.file, old);
     }
-    EXPECT_EQ(0, Shell(Quote(ToolPath("mkworld")) + " -a assets out")) << "the sources are fine again";
+    EXPECT_EQ(0, Shell(brektest::ToolCommand(Quote(ToolPath("mkworld"))) + " -a assets out")) << "the sources are fine again";
 }
 
 TEST(Tools, Lvl2txtGivesBackEveryLevelSource) {
@@ -521,7 +521,7 @@ TEST(Tools, Lvl2txtGivesBackEveryLevelSource) {
     for (const std::string& f : levels) {
         std::string name = f.substr(0, f.size() - 4);
         std::string source = kRepo + "/assets/levels/" + name + ".txt";
-        ASSERT_EQ(0, Shell(Quote(ToolPath("lvl2txt")) + " -a " + Quote(kRepo + "/assets") + " -o back.txt " +
+        ASSERT_EQ(0, Shell(brektest::ToolCommand(Quote(ToolPath("lvl2txt"))) + " -a " + Quote(kRepo + "/assets") + " -o back.txt " +
                          Quote(kRepo + "/data/levels/" + f) + " " + Quote(source)));
         EXPECT_TRUE(ReadFile("back.txt") == ReadFile(source)) << name;
     }
@@ -545,7 +545,7 @@ TEST(Tools, AnEditedLevelComesBackThroughTheSource) {
     };
     for (const SEdit& e : edits) memcpy(&lvl[(e.y * 128 + e.x) * 4], e.b, 4);
     WriteFile("edited.lvl", lvl);
-    ASSERT_EQ(0, Shell(Quote(ToolPath("lvl2txt")) + " -a assets -o new.txt edited.lvl assets/levels/training1.txt"));
+    ASSERT_EQ(0, Shell(brektest::ToolCommand(Quote(ToolPath("lvl2txt"))) + " -a assets -o new.txt edited.lvl assets/levels/training1.txt"));
     std::string before = ReadFile("assets/levels/training1.txt"), after = ReadFile("new.txt");
     // the old comments and legend come first, unchanged
     size_t legendEnd = before.find("\nmap ");
@@ -558,7 +558,7 @@ TEST(Tools, AnEditedLevelComesBackThroughTheSource) {
     EXPECT_NE(std::string::npos, added.find("= coin -")) << added;
     EXPECT_NE(std::string::npos, added.find("= metal panel")) << added;
     WriteFile("assets/levels/training1.txt", after);
-    ASSERT_EQ(0, Shell(Quote(ToolPath("mkworld")) + " -a assets out"));
+    ASSERT_EQ(0, Shell(brektest::ToolCommand(Quote(ToolPath("mkworld"))) + " -a assets out"));
     EXPECT_TRUE(ReadFile("out/levels/training1.lvl") == lvl);
 }
 
@@ -570,11 +570,11 @@ TEST(Tools, Lvl2txtWithoutASourceMakesAFreshLegend) {
     lvl[(98 * 128 + 9) * 4 + 0] = 1;                                 // exit, set 1 sprite 0
     lvl[(50 * 128 + 9) * 4 + 1] = 200;                               // not a sprite index
     WriteFile("raw.lvl", lvl);
-    EXPECT_NE(0, Shell(Quote(ToolPath("lvl2txt")) + " -a " + Quote(kRepo + "/assets") + " -o t.txt raw.lvl 2>/dev/null"))
+    EXPECT_NE(0, Shell(brektest::ToolCommand(Quote(ToolPath("lvl2txt"))) + " -a " + Quote(kRepo + "/assets") + " -o t.txt raw.lvl 2>/dev/null"))
         << "an index above 127 has no spelling in a source";
     lvl[(50 * 128 + 9) * 4 + 1] = 0;
     WriteFile("raw.lvl", lvl);
-    ASSERT_EQ(0, Shell(Quote(ToolPath("lvl2txt")) + " -a " + Quote(kRepo + "/assets") + " -o t.txt raw.lvl"));
+    ASSERT_EQ(0, Shell(brektest::ToolCommand(Quote(ToolPath("lvl2txt"))) + " -a " + Quote(kRepo + "/assets") + " -o t.txt raw.lvl"));
     std::string text = ReadFile("t.txt");
     EXPECT_NE(std::string::npos, text.find("= brick -"));
     EXPECT_NE(std::string::npos, text.find("= herostart -"));
@@ -586,7 +586,7 @@ TEST(Tools, Lvl2txtWithoutASourceMakesAFreshLegend) {
     EXPECT_TRUE(std::string(rebuilt.begin(), rebuilt.end()) == lvl);
     // a file that is not 51200 bytes is not a level
     WriteFile("short.lvl", lvl.substr(0, 51199));
-    EXPECT_NE(0, Shell(Quote(ToolPath("lvl2txt")) + " -a " + Quote(kRepo + "/assets") + " short.lvl >/dev/null 2>&1"));
+    EXPECT_NE(0, Shell(brektest::ToolCommand(Quote(ToolPath("lvl2txt"))) + " -a " + Quote(kRepo + "/assets") + " short.lvl >/dev/null 2>&1"));
 }
 
 // ---- the level source format ----

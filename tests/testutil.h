@@ -13,6 +13,12 @@
 
 namespace brektest {
 
+// The command line that starts one of our tools: on a cross build the emulator goes first.
+inline std::string ToolCommand(const std::string& path) {
+    const std::string runner = BREK_TOOL_RUNNER;
+    return runner.empty() ? path : runner + " " + path;
+}
+
 // Runs the test inside a fresh temporary directory, so files the game writes
 // (log, settings, scores) land there. Restores the old directory afterwards.
 class ScratchDir {
