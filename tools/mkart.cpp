@@ -1325,7 +1325,13 @@ void DrawScene(CPic& p, const std::string& name, uint32_t seed, const std::strin
                     p.Set(x + 11 - (j * 10) / 12, y + j, Pal('D'));
                 }
         }
-        for (int i = 0; i < 20; ++i) p.Set(rnd.Range(W), rnd.Range(H), Mix(Pal('D'), Pal('O'), 140));   // sparks
+        // Sparks. Draws are named one by one: arguments have no fixed order of evaluation,
+        // and the picture must not depend on the compiler. This is the order data/ was made in.
+        for (int i = 0; i < 20; ++i) {
+            const int sy = rnd.Range(H);
+            const int sx = rnd.Range(W);
+            p.Set(sx, sy, Mix(Pal('D'), Pal('O'), 140));
+        }
     } else if (name == "desert") {
         Gradient(p, 0, 0, W, H * 3 / 4, "vPRoO");
         Ball(p, W / 3, H / 2, H / 6, 'L', 'Y', 'O');
@@ -1377,7 +1383,12 @@ void DrawScene(CPic& p, const std::string& name, uint32_t seed, const std::strin
         }
         Ridge(p, 0, W, H - 8, H / 5, 18, 'k', seed + 2, H);
         CRandom rnd(seed + 3);
-        for (int i = 0; i < 40; ++i) p.Set(rnd.Range(W), H / 3 + rnd.Range(H / 2), Pal(rnd.Range(2) ? 'Y' : 'O'));
+        for (int i = 0; i < 40; ++i) {   // embers, drawn in a fixed order as the sparks above
+            const char colour = rnd.Range(2) ? 'Y' : 'O';
+            const int ey = H / 3 + rnd.Range(H / 2);
+            const int ex = rnd.Range(W);
+            p.Set(ex, ey, Pal(colour));
+        }
     } else if (name == "core") {
         Gradient(p, 0, 0, W, H, "knk");
         for (int x = 0; x < W; x += 8) p.Fill(x, 0, 1, H, Mix(Pal('n'), Pal('t'), 120));
