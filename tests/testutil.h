@@ -15,7 +15,11 @@ namespace brektest {
 
 // The command line that starts one of our tools: on a cross build the emulator goes first.
 inline std::string ToolCommand(const std::string& path) {
+#ifdef BREK_TOOL_RUNNER
     const std::string runner = BREK_TOOL_RUNNER;
+#else
+    const std::string runner;   // programs built without the test settings (fuzz replays)
+#endif
     return runner.empty() ? path : runner + " " + path;
 }
 
