@@ -395,8 +395,10 @@ int RecordSource(SDL_Event* pEvent) {
     ApplyStartLevel();
     while (SDL_PollEvent(pEvent)) {
         if (pEvent->type == SDL_QUIT) return 1;   // the input layer makes it a quit
-        // Mouse and window events: nothing in a game reads them, and they would only
-        // fill the file.
+        // Mouse events: nothing in a game reads them, and they would only fill the file.
+        // Focus and joystick events go on: the input layer turns them into keys.
+        if (pEvent->type == SDL_ACTIVEEVENT || (pEvent->type >= SDL_JOYAXISMOTION && pEvent->type <= SDL_JOYBUTTONUP))
+            return 1;
         if (pEvent->type != SDL_KEYDOWN && pEvent->type != SDL_KEYUP) continue;
         const int nKey = pEvent->key.keysym.sym;
         if (IsEditorKey(nKey)) continue;

@@ -656,6 +656,8 @@ void GameLoop() {
     int nFrames = 0;
     ForgetHeldKeys();
     afTimeTaken.reserve(TIME_TAKEN_HISTORY + 1);
+    vxiSetPadGameKeys(vxPadKeys{g_anKeys[GAMEKEY_LEFT], g_anKeys[GAMEKEY_RIGHT], g_anKeys[GAMEKEY_ACTION],
+                                g_anKeys[GAMEKEY_JUMP], g_anKeys[GAMEKEY_SHOOT]});
 
     while (g_bGameRunning) {
         fNow = vxTimeGetTime();
@@ -666,6 +668,7 @@ void GameLoop() {
             bForced = true;
         }
         bool bMenu = false;
+        vxiSetPadInGame(true);
 
         while (fNow < fNext || bForced) {
             // Until the tick is due or a key comes, not a millisecond at a time.
@@ -696,15 +699,20 @@ void GameLoop() {
             }
             if (g_iKeys[VXKEY_F4]) {
                 SwitchMode(SWITCH_SPRED);
+                vxiSetPadInGame(false);
                 ED_Main();
+                vxiSetPadInGame(true);
                 ForgetHeldKeys();
             }
             if (g_iKeys[VXKEY_F5]) {
                 SwitchMode(SWITCH_LVLED);
+                vxiSetPadInGame(false);
                 ED_Main();
+                vxiSetPadInGame(true);
                 ForgetHeldKeys();
             }
-            if (g_iKeys[VXKEY_ESCAPE]) bMenu = true;
+            // Leaving the window stops the game as Escape would.
+            if (g_iKeys[VXKEY_ESCAPE] || vxiKeyPressed(VXKEY_FOCUSLOST)) bMenu = true;
             if (g_iKeys[VXKEY_BACKSPACE]) CheatKeys();
 
             const bool bHDown = g_iKeys[VXKEY_H] != 0;
@@ -719,6 +727,7 @@ void GameLoop() {
         fNext += GAME_TICK;
 
         if (bMenu) {
+            vxiSetPadInGame(false);
             IngameMenu();
             ForgetHeldKeys();
             RedrawStatusScreen();
@@ -749,6 +758,7 @@ void GameLoop() {
 
         if (s_pfnTickObserver) s_pfnTickObserver();
     }
+    vxiSetPadInGame(false);
 }
 
 }  // namespace

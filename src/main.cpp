@@ -135,6 +135,7 @@ int BrekStartup(bool bFullScreen, bool b640) {
 
     Log("BrekStartup(): Initializing keys ..\n");
     if (!vxiInit(pVisMain, 14)) return -1;
+    vxiOpenPad();
 
     InitMainMenu();
     GameInitialSetup();

@@ -438,6 +438,72 @@ INSTANTIATE_TEST_SUITE_P(Choices, GameMenu,
                              return std::string(i.param.szName);
                          });
 
+struct SFocusCase {
+    const char* szName;
+    Uint8 nState;      // what the window lost
+    bool bOpens;       // the in-game menu opens
+};
+
+void PrintTo(const SFocusCase& c, std::ostream* os) { *os << c.szName; }
+
+class GameFocus : public GameTest, public ::testing::WithParamInterface<SFocusCase> {};
+
+// The focus stays lost after the menu closes: only the loss itself opens the menu.
+TEST_P(GameFocus, LosingInputFocusOpensTheMenuOnce) {
+    const SFocusCase& c = GetParam();
+    std::vector<SScripted> script;
+    if (c.bOpens) script = {{3, 100, SDLK_ESCAPE, true}, {3, 130, SDLK_ESCAPE, false}};
+    Play(10, script, [&](int n) {
+        if (n != 3) return;
+        SDL_Event e;
+        SDL_memset(&e, 0, sizeof e);
+        e.type = SDL_ACTIVEEVENT;
+        e.active.gain = 0;
+        e.active.state = c.nState;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_EQ(10u, m_ticks.size());
+    const unsigned int nGap = After(4).nMs - After(3).nMs;
+    if (c.bOpens) {
+        EXPECT_GT(nGap, 90u) << "the game went on without the window";
+    } else {
+        EXPECT_LT(nGap, 60u) << "the game stopped for the mouse leaving";
+    }
+    for (int n = 5; n <= 10; ++n) EXPECT_LT(After(n).nMs - After(n - 1).nMs, 60u) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, GameFocus,
+                         ::testing::Values(SFocusCase{"InputFocus", SDL_APPINPUTFOCUS, true},
+                                           SFocusCase{"Iconified", SDL_APPACTIVE | SDL_APPINPUTFOCUS, true},
+                                           SFocusCase{"MouseOnly", SDL_APPMOUSEFOCUS, false}),
+                         [](const ::testing::TestParamInfo<SFocusCase>& i) {
+                             return std::string(i.param.szName);
+                         });
+
+// The d-pad walks through the bound keys, and Start stops the game in its menu.
+TEST_F(GameTest, GamepadWalksAndStartOpensTheMenu) {
+    const std::vector<SScripted> close = {{6, 100, SDLK_ESCAPE, true}, {6, 130, SDLK_ESCAPE, false}};
+    Play(10, close, [](int n) {
+        SDL_Event e;
+        SDL_memset(&e, 0, sizeof e);
+        if (n == 2) {
+            e.type = SDL_JOYHATMOTION;
+            e.jhat.value = SDL_HAT_RIGHT;
+        } else if (n == 6) {
+            e.type = SDL_JOYBUTTONDOWN;
+            e.jbutton.button = VXPAD_START_BUTTON;
+        } else if (n == 7) {
+            e.type = SDL_JOYBUTTONUP;
+            e.jbutton.button = VXPAD_START_BUTTON;
+        } else {
+            return;
+        }
+        SDL_PushEvent(&e);
+    });
+    EXPECT_GT(After(6).PixelX(), After(2).PixelX() + 8) << "the hero did not walk right";
+    EXPECT_GT(After(7).nMs - After(6).nMs, 90u) << "Start did not open the menu";
+}
+
 TEST_F(GameTest, OtherEventsDoNotDisturbTheLoop) {
     Play(8, {}, [](int n) {
         if (n != 3) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testutil.h"
+#include "vxgraph.h"
 #include "vxinput.h"
 #include "vxtime.h"
 
@@ -111,7 +112,7 @@ TEST_F(InputTest, EverySdlKeyMapsToItsOwnCode) {
         {SDLK_RIGHT, VXKEY_RIGHT},   {SDLK_PAGEUP, VXKEY_PGUP}, {SDLK_PAGEDOWN, VXKEY_PGDN},
         {SDLK_HOME, VXKEY_HOME},     {SDLK_END, VXKEY_END},     {SDLK_RALT, VXKEY_ALT},
         {SDLK_LALT, VXKEY_ALT},      {SDLK_RCTRL, VXKEY_CTRL},  {SDLK_LCTRL, VXKEY_CTRL},
-        {SDLK_BACKSPACE, VXKEY_BACKSPACE},
+        {SDLK_BACKSPACE, VXKEY_BACKSPACE}, {VXSYM_FOCUSLOST, VXKEY_FOCUSLOST},
     };
     for (int i = 0; i < 26; ++i) expected[SDLK_a + i] = 39 + i;
     for (int i = 0; i < 10; ++i) expected[SDLK_0 + i] = 82 + i;
@@ -284,6 +285,178 @@ SDLMod ScriptMods() { return (SDLMod)(KMOD_LSHIFT | KMOD_RCTRL); }
 std::vector<SDL_Event> g_observed;
 void Observer(const SDL_Event& e) { g_observed.push_back(e); }
 
+SDL_Event FocusEvent(bool gain, Uint8 state) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = gain;
+    e.active.state = state;
+    return e;
+}
+
+// A recorder sees the focus as a key, so replaying the keys replays the focus.
+TEST_F(InputTest, FocusArrivesAsAKeyTheObserverSees) {
+    g_script = {FocusEvent(false, SDL_APPMOUSEFOCUS), FocusEvent(false, SDL_APPINPUTFOCUS)};
+    g_nScriptPos = 0;
+    g_observed.clear();
+    vxiSetEventSource(ScriptSource, ScriptMods);
+    vxiSetEventObserver(Observer);
+    vxiPoll();
+    EXPECT_TRUE(vxiKeyPressed(VXKEY_FOCUSLOST));
+    EXPECT_FALSE(vxiAnyKeyDown()) << "a lost focus is no key press for 'press any key'";
+    ASSERT_EQ(g_observed.size(), 2u);
+    EXPECT_EQ(g_observed[0].type, SDL_ACTIVEEVENT) << "the mouse leaving stays a window event";
+    EXPECT_EQ(g_observed[1].type, SDL_KEYDOWN);
+    EXPECT_EQ(g_observed[1].key.keysym.sym, VXSYM_FOCUSLOST);
+    EXPECT_STREQ(GetKeyString(VXSYM_FOCUSLOST), "FOCUSLOST");
+
+    g_script.push_back(FocusEvent(true, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS));
+    vxiPoll();
+    EXPECT_FALSE(vxiKeyDown(VXKEY_FOCUSLOST));
+    ASSERT_EQ(g_observed.size(), 3u);
+    EXPECT_EQ(g_observed[2].type, SDL_KEYUP);
+}
+
+SDL_Event KeyWithMods(int sym, bool down, int mods) {
+    SDL_Event e = KeyEvent(sym, down);
+    e.key.keysym.mod = (SDLMod)mods;
+    return e;
+}
+
+// Alt+Enter: the window goes full screen and back, no loop sees the Enter (a menu would
+// choose its row), the recorder sees every key, and a plain Enter is still Enter.
+TEST_F(InputTest, AltEnterTogglesFullScreenAndIsNoEnter) {
+    vxVisual* pWindow = vxgOpenVisual(nullptr, 320, 200, 16, false);
+    ASSERT_NE(pWindow, nullptr);
+    vxiInit(pWindow, 14);
+    g_script = {KeyWithMods(SDLK_LALT, true, KMOD_LALT), KeyWithMods(SDLK_RETURN, true, KMOD_LALT)};
+    g_nScriptPos = 0;
+    g_observed.clear();
+    vxiSetEventSource(ScriptSource, ScriptMods);
+    vxiSetEventObserver(Observer);
+    vxiPoll();
+    EXPECT_TRUE(pWindow->bFullscreen);
+    EXPECT_TRUE(SDL_GetVideoSurface()->flags & SDL_FULLSCREEN);
+    EXPECT_FALSE(vxiKeyDown(VXKEY_ENTER));
+    EXPECT_TRUE(vxiKeyDown(VXKEY_ALT));
+
+    // The release of that Enter is taken too, even with Alt let go first: the key
+    // dialog acts on releases.
+    g_script.push_back(KeyWithMods(SDLK_LALT, false, 0));
+    g_script.push_back(KeyWithMods(SDLK_RETURN, false, 0));
+    SDL_Event e;
+    vxiPollBegin();
+    int nEnterSeen = 0;
+    while (vxiPollEvents(e))
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_RETURN) ++nEnterSeen;
+    vxiPollEnd();
+    EXPECT_EQ(nEnterSeen, 0);
+    ASSERT_EQ(g_observed.size(), 4u);
+    EXPECT_EQ(g_observed[1].key.keysym.sym, SDLK_RETURN);
+
+    g_script.push_back(KeyWithMods(SDLK_RETURN, true, KMOD_RALT));
+    vxiPoll();
+    EXPECT_FALSE(pWindow->bFullscreen) << "a second Alt+Enter goes back to the window";
+    EXPECT_FALSE(SDL_GetVideoSurface()->flags & SDL_FULLSCREEN);
+    g_script.push_back(KeyWithMods(SDLK_RETURN, false, 0));
+    g_script.push_back(KeyWithMods(SDLK_RETURN, true, 0));
+    vxiPoll();
+    EXPECT_TRUE(vxiKeyPressed(VXKEY_ENTER));
+    EXPECT_FALSE(pWindow->bFullscreen);
+    vxiInit(nullptr, 14);
+    vxgCloseVisual(pWindow);
+    delete pWindow;
+}
+
+SDL_Event PadAxis(int axis, int value) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.axis = (Uint8)axis;
+    e.jaxis.value = (Sint16)value;
+    return e;
+}
+
+SDL_Event PadHat(int value) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.value = (Uint8)value;
+    return e;
+}
+
+SDL_Event PadButton(int button, bool down) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.button = (Uint8)button;
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+// Key events seen by the observer, "+sym" for a press and "-sym" for a release.
+std::string ObservedKeys() {
+    std::string s;
+    for (const SDL_Event& e : g_observed) {
+        if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) continue;
+        if (!s.empty()) s += ' ';
+        s += (e.type == SDL_KEYDOWN ? "+" : "-") + std::to_string(e.key.keysym.sym);
+    }
+    return s;
+}
+
+// Pushed through SDL's own queue: the pad arrives as the bound keys in a game and as
+// arrows, Enter and Escape elsewhere; the stick and the d-pad share a direction, and a
+// release lets go of the key its press made even across a change of loop.
+TEST_F(InputTest, GamepadArrivesAsKeys) {
+    vxiSetPadGameKeys(vxPadKeys{SDLK_a, SDLK_d, SDLK_w, SDLK_k, SDLK_l});
+    const std::string a = std::to_string(SDLK_a), d = std::to_string(SDLK_d), w = std::to_string(SDLK_w);
+    const std::string k = std::to_string(SDLK_k), l = std::to_string(SDLK_l);
+    const std::string up = std::to_string(SDLK_UP), down = std::to_string(SDLK_DOWN);
+    const std::string left = std::to_string(SDLK_LEFT), enter = std::to_string(SDLK_RETURN);
+    const std::string esc = std::to_string(SDLK_ESCAPE);
+    struct Step {
+        bool bInGame;
+        std::vector<SDL_Event> events;
+        std::string sKeys;
+    };
+    const Step steps[] = {
+        {true, {PadAxis(0, -30000)}, "+" + a},
+        {true, {PadHat(SDL_HAT_LEFT), PadAxis(0, -2000)}, ""},
+        {true, {PadHat(SDL_HAT_CENTERED)}, "-" + a},
+        {true, {PadAxis(0, 32767), PadAxis(0, 0)}, "+" + d + " -" + d},
+        {true, {PadHat(SDL_HAT_UP), PadHat(SDL_HAT_DOWN)}, "+" + w + " -" + w},
+        {true, {PadHat(SDL_HAT_CENTERED), PadAxis(1, 30000), PadAxis(1, 0)}, ""},
+        {true, {PadButton(0, true), PadButton(1, true), PadButton(0, false), PadButton(1, false)},
+         "+" + k + " +" + l + " -" + k + " -" + l},
+        {true, {PadButton(VXPAD_START_BUTTON, true), PadButton(VXPAD_START_BUTTON, false)}, "+" + esc + " -" + esc},
+        {true, {PadHat(SDL_HAT_LEFT)}, "+" + a},
+        {false, {PadHat(SDL_HAT_CENTERED)}, "-" + a},
+        {false, {PadHat(SDL_HAT_LEFTUP)}, "+" + left + " +" + up},
+        {false, {PadHat(SDL_HAT_CENTERED), PadAxis(1, 20000)}, "-" + left + " -" + up + " +" + down},
+        {false, {PadAxis(1, 0), PadButton(0, true), PadButton(0, false), PadButton(1, true)},
+         "-" + down + " +" + enter + " -" + enter},
+        {false, {PadButton(VXPAD_START_BUTTON, true)}, "+" + esc},
+    };
+    vxiSetEventObserver(Observer);
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        const Step& st = steps[i];
+        vxiSetPadInGame(st.bInGame);
+        g_observed.clear();
+        for (SDL_Event e : st.events) SDL_PushEvent(&e);
+        vxiPoll();
+        EXPECT_EQ(st.sKeys, ObservedKeys()) << "step " << i;
+    }
+    EXPECT_TRUE(vxiKeyDown(VXKEY_ESCAPE)) << "the keys the pad made are in the key table";
+    SDL_Event e = PadButton(VXPAD_START_BUTTON, false);
+    SDL_PushEvent(&e);
+    e = PadButton(1, false);
+    SDL_PushEvent(&e);
+    vxiPoll();
+    EXPECT_FALSE(vxiKeyDown(VXKEY_ESCAPE));
+    vxiSetPadInGame(false);
+}
+
 TEST_F(InputTest, ScriptedSourceReplacesTheQueueAndFeedsTheObserver) {
     g_script = {KeyEvent(SDLK_LEFT, true), MouseMotion(12, 34), KeyEvent(SDLK_F2, true)};
     g_nScriptPos = 0;
@@ -436,7 +609,7 @@ TEST(KeyNames, TableOfSdlKeyValues) {
         {267, "KPDIVIDE"}, {268, "KPMULTIPLY"}, {269, "KPMINUS"}, {270, "KPPLUS"},
         {271, "KPENTER"}, {272, "KPEQUALS"}, {273, "UP"}, {274, "DOWN"}, {275, "RIGHT"},
         {276, "LEFT"}, {277, "INS"}, {278, "HOME"}, {279, "END"}, {280, "PGUP"},
-        {281, "PGDN"}, {282, "F1"}, {291, "F10"}, {296, "F15"}, {297, "UNKNOWN"},
+        {281, "PGDN"}, {282, "F1"}, {291, "F10"}, {296, "F15"}, {297, "FOCUSLOST"},
         {299, "UNKNOWN"}, {300, "NUMLOCK"}, {301, "CAPSLOCK"}, {302, "SCROLLOCK"},
         {303, "RSHIFT"}, {304, "LSHIFT"}, {305, "RCTRL"}, {306, "LCTRL"}, {307, "RALT"},
         {308, "LALT"}, {309, "RMETA"}, {310, "LMETA"}, {311, "LSUPER"}, {312, "RSUPER"},

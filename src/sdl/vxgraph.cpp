@@ -164,6 +164,14 @@ void vxgCloseVisual(vxVisual* vis) {
     vis->pSurface = nullptr;
 }
 
+bool vxgToggleFullScreen(vxVisual* vis) {
+    // Only the window itself: an off-screen buffer has no screen to fill.
+    if (!vis || !vis->pSurface || vis->pSurface != SDL_GetVideoSurface()) return false;
+    if (!SDL_WM_ToggleFullScreen(vis->pSurface)) return false;
+    vis->bFullscreen = (vis->pSurface->flags & SDL_FULLSCREEN) != 0;
+    return true;
+}
+
 void SetPixelConversion(vxVisual* vis) {
     if (!Usable(vis)) return;
     const SDL_PixelFormat* f = vis->pSurface->format;

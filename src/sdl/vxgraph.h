@@ -42,6 +42,8 @@ extern Uint8 rShift, gShift, bShift, aShift;
 // Returns a new visual or nullptr when SDL gives no surface.
 vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool doublebuf);
 void vxgCloseVisual(vxVisual* vis);                 // frees the surface, not the object
+// Window to full screen and back, keeping the surface; false when SDL cannot.
+bool vxgToggleFullScreen(vxVisual* vis);
 void SetPixelConversion(vxVisual* vis);             // start-up, on the window; logs masks/shifts
 
 Uint32 vxgMapColor(vxVisual* vis, vxColor c);       // display pixel value (fixed 5-6-5 at 16 bits)

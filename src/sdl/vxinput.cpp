@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sys_log.h"
+#include "vxgraph.h"
 #include "vxtime.h"
 
 int g_iKeys[256];
@@ -50,6 +51,7 @@ const SKeyPair key_pairs[] = {
     {VXKEY_4, SDLK_4}, {VXKEY_5, SDLK_5}, {VXKEY_6, SDLK_6}, {VXKEY_7, SDLK_7},
     {VXKEY_8, SDLK_8}, {VXKEY_9, SDLK_9},
     {VXKEY_BACKSPACE, SDLK_BACKSPACE},
+    {VXKEY_FOCUSLOST, VXSYM_FOCUSLOST},
     {-1, 0}
 };
 
@@ -146,12 +148,172 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-// Takes one event from the current source and shows it to the observer.
+SDL_Event KeyEventOf(int sym, bool bDown) {
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = (SDLKey)sym;
+    event.key.keysym.mod = s_pfnModState();
+    return event;
+}
+
+// Window events the game acts on become key events before anyone sees them, so every
+// loop reads keys and a recorded demo holds them as keys.
+void TranslateEvent(SDL_Event& event) {
+    if (event.type == SDL_ACTIVEEVENT) {
+        const int nState = event.active.state;
+        if (!event.active.gain && (nState & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
+            event = KeyEventOf(VXSYM_FOCUSLOST, true);
+        else if (event.active.gain && (nState & SDL_APPINPUTFOCUS))
+            event = KeyEventOf(VXSYM_FOCUSLOST, false);
+    }
+}
+
+// The Enter of an Alt+Enter toggles full screen and is taken away from every loop, so
+// no menu row is chosen by it; its release goes the same way.
+bool s_bToggleEnterDown = false;
+
+void TakeFullScreenToggle(SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+    if (event.key.keysym.sym != SDLK_RETURN) return;
+    if (event.type == SDL_KEYDOWN) {
+        if (!(event.key.keysym.mod & KMOD_ALT)) return;
+        vxgToggleFullScreen(g_pVisInput);
+        s_bToggleEnterDown = true;
+    } else {
+        if (!s_bToggleEnterDown) return;
+        s_bToggleEnterDown = false;
+    }
+    event.type = SDL_NOEVENT;
+}
+
+// ---- Gamepad ------------------------------------------------------------------------
+
+enum EPadDir { PAD_LEFT, PAD_RIGHT, PAD_UP, PAD_DOWN, PAD_DIRS };
+
+// Past a third of the stick's travel counts as pushed.
+const int kStickDeadZone = 11000;
+
+SDL_Joystick* s_pPad = nullptr;
+vxPadKeys s_padKeys = {SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_RCTRL, SDLK_BACKSPACE};
+bool s_bPadInGame = false;
+// Stick and d-pad each hold directions; a direction is down while either holds it.
+bool s_abStick[PAD_DIRS], s_abHat[PAD_DIRS];
+// The symbol each direction and button pressed, so its release lets go of the same key
+// even when a game started or ended in between.
+int s_anDirSym[PAD_DIRS];
+int s_anButtonSym[32];
+
+// Key events made from one pad event; they come out ahead of the source's next event.
+SDL_Event s_aPending[2 * PAD_DIRS];
+int s_nPending = 0, s_nPendingPos = 0;
+
+void QueueKey(int sym, bool bDown) {
+    if (sym <= 0 || s_nPending >= (int)(sizeof s_aPending / sizeof s_aPending[0])) return;
+    s_aPending[s_nPending++] = KeyEventOf(sym, bDown);
+}
+
+int DirSym(int dir) {
+    if (s_bPadInGame) {
+        switch (dir) {
+        case PAD_LEFT: return s_padKeys.left;
+        case PAD_RIGHT: return s_padKeys.right;
+        case PAD_UP: return s_padKeys.action;
+        default: return 0;   // nothing in a game is "down"
+        }
+    }
+    static const int kMenuSyms[PAD_DIRS] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+    return kMenuSyms[dir];
+}
+
+int ButtonSym(int button) {
+    if (button == VXPAD_START_BUTTON) return SDLK_ESCAPE;
+    if (s_bPadInGame) return button == 0 ? s_padKeys.jump : button == 1 ? s_padKeys.shoot : 0;
+    return button == 0 ? SDLK_RETURN : 0;
+}
+
+void UpdatePadDirs() {
+    for (int d = 0; d < PAD_DIRS; ++d) {
+        const bool bHeld = s_abStick[d] || s_abHat[d];
+        if (bHeld == (s_anDirSym[d] != 0)) continue;
+        if (bHeld) {
+            s_anDirSym[d] = DirSym(d);
+            if (!s_anDirSym[d]) continue;
+            QueueKey(s_anDirSym[d], true);
+        } else {
+            QueueKey(s_anDirSym[d], false);
+            s_anDirSym[d] = 0;
+        }
+    }
+}
+
+// True when the event was a pad event (now queued as keys, or nothing).
+bool TranslatePadEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_JOYAXISMOTION:
+        if (event.jaxis.axis == 0) {
+            s_abStick[PAD_LEFT] = event.jaxis.value < -kStickDeadZone;
+            s_abStick[PAD_RIGHT] = event.jaxis.value > kStickDeadZone;
+        } else if (event.jaxis.axis == 1) {
+            s_abStick[PAD_UP] = event.jaxis.value < -kStickDeadZone;
+            s_abStick[PAD_DOWN] = event.jaxis.value > kStickDeadZone;
+        }
+        UpdatePadDirs();
+        return true;
+    case SDL_JOYHATMOTION:
+        if (event.jhat.hat != 0) return true;
+        s_abHat[PAD_LEFT] = (event.jhat.value & SDL_HAT_LEFT) != 0;
+        s_abHat[PAD_RIGHT] = (event.jhat.value & SDL_HAT_RIGHT) != 0;
+        s_abHat[PAD_UP] = (event.jhat.value & SDL_HAT_UP) != 0;
+        s_abHat[PAD_DOWN] = (event.jhat.value & SDL_HAT_DOWN) != 0;
+        UpdatePadDirs();
+        return true;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: {
+        const int b = event.jbutton.button;
+        if (b >= (int)(sizeof s_anButtonSym / sizeof s_anButtonSym[0])) return true;
+        if (event.type == SDL_JOYBUTTONDOWN) {
+            if (s_anButtonSym[b]) return true;
+            s_anButtonSym[b] = ButtonSym(b);
+            QueueKey(s_anButtonSym[b], true);
+        } else {
+            QueueKey(s_anButtonSym[b], false);
+            s_anButtonSym[b] = 0;
+        }
+        return true;
+    }
+    case SDL_JOYBALLMOTION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The next event from the pending pad keys or else from the source; pad events that
+// make no key are passed over.
+int NextEvent(SDL_Event& event) {
+    for (;;) {
+        if (s_nPendingPos < s_nPending) {
+            event = s_aPending[s_nPendingPos++];
+            if (s_nPendingPos == s_nPending) s_nPending = s_nPendingPos = 0;
+            return 1;
+        }
+        if (!s_pfnSource(&event)) return 0;
+        if (!TranslatePadEvent(event)) return 1;
+    }
+}
+
+// Takes one event from the current source and shows it to the observer. The observer
+// sees the Alt+Enter keys themselves, so a replay toggles where the recording did.
 int TakeEvent(SDL_Event& event) {
     NoteQuitSignal();
     if (s_pfnSource != DefaultEventSource) TakeQuitFromWindow();
-    if (!s_pfnSource(&event)) return 0;
+    if (!NextEvent(event)) return 0;
+    TranslateEvent(event);
     if (s_pfnObserver) s_pfnObserver(event);
+    TakeFullScreenToggle(event);
     return 1;
 }
 
@@ -169,7 +331,10 @@ bool vxiInit(vxVisual* visual, int flags) {
     return true;
 }
 
-void vxiDone() {}
+void vxiDone() {
+    if (s_pPad) SDL_JoystickClose(s_pPad);
+    s_pPad = nullptr;
+}
 
 void vxiPoll() {
     vxiPollBegin();
@@ -261,6 +426,17 @@ void vxiSetEventSource(vxiEventSourceFn source, vxiModStateFn modstate) {
 
 void vxiSetEventObserver(vxiEventObserverFn observer) { s_pfnObserver = observer; }
 
+void vxiOpenPad() {
+    if (s_pPad) return;
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
+    if (SDL_NumJoysticks() > 0) s_pPad = SDL_JoystickOpen(0);
+    if (s_pPad) SDL_JoystickEventState(SDL_ENABLE);
+}
+
+void vxiSetPadGameKeys(const vxPadKeys& keys) { s_padKeys = keys; }
+
+void vxiSetPadInGame(bool bInGame) { s_bPadInGame = bInGame; }
+
 const char* GetKeyString(int sdlkey) {
     // Generated names live here for the whole run; callers never free them.
     static char s_aszChar[128][2];
@@ -290,6 +466,7 @@ const char* GetKeyString(int sdlkey) {
                                             "POWER", "EURO"};
 
     switch (sdlkey) {
+    case VXSYM_FOCUSLOST: return "FOCUSLOST";
     case 8: return "BACKSPACE";
     case 9: return "TAB";
     case 12: return "CLEAR";

@@ -1,5 +1,6 @@
 // Keyboard and mouse: SDL events turned into polled key-state tables under our
-// own key codes. All input the game sees arrives through vxiPollEvents.
+// own key codes. All input the game sees arrives through vxiPollEvents; window focus
+// arrives there as a key.
 #ifndef VXINPUT_H
 #define VXINPUT_H
 
@@ -29,8 +30,14 @@ enum {
     VXKEY_CTRL = 81,
     VXKEY_0 = 82, VXKEY_1, VXKEY_2, VXKEY_3, VXKEY_4, VXKEY_5, VXKEY_6, VXKEY_7, VXKEY_8,
     VXKEY_9,                                                                 // 9 = 91
-    VXKEY_BACKSPACE = 92
+    VXKEY_BACKSPACE = 92,
+    // Held while the window has no input focus. Beyond 127 so "any key" never sees it.
+    VXKEY_FOCUSLOST = 200
 };
+
+// The key symbol a focus loss arrives as: a gap in SDL's symbols no keyboard sends and
+// no game key may take, so demos record it as a key like any other.
+const int VXSYM_FOCUSLOST = 297;
 
 extern int g_iKeys[256];
 extern int g_iKeysLast[256];
@@ -70,6 +77,17 @@ bool vxiQuitRequested();
 void vxiRequestQuit(const char* szWhy);
 // For a run that goes on after a quit was asked for (tests).
 void vxiForgetQuit();
+
+// Gamepad: its stick, d-pad and buttons arrive as key events. In a game they are the
+// bound keys (left, right, up = action, two buttons jump and shoot); elsewhere the arrow
+// keys and Enter. Start is Escape everywhere.
+struct vxPadKeys {
+    int left, right, action, jump, shoot;   // SDL key symbols
+};
+void vxiOpenPad();                          // the first joystick, when there is one
+void vxiSetPadGameKeys(const vxPadKeys& keys);
+void vxiSetPadInGame(bool bInGame);
+const int VXPAD_START_BUTTON = 7;          // the usual place of Start on Linux pads
 
 // The input seam: where events and modifier state come from. Replaced by tests and by
 // demo playback; nullptr restores SDL's own queue.
