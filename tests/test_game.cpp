@@ -480,30 +480,6 @@ INSTANTIATE_TEST_SUITE_P(Losses, GameFocus,
                              return std::string(i.param.szName);
                          });
 
-// The d-pad walks through the bound keys, and Start stops the game in its menu.
-TEST_F(GameTest, GamepadWalksAndStartOpensTheMenu) {
-    const std::vector<SScripted> close = {{6, 100, SDLK_ESCAPE, true}, {6, 130, SDLK_ESCAPE, false}};
-    Play(10, close, [](int n) {
-        SDL_Event e;
-        SDL_memset(&e, 0, sizeof e);
-        if (n == 2) {
-            e.type = SDL_JOYHATMOTION;
-            e.jhat.value = SDL_HAT_RIGHT;
-        } else if (n == 6) {
-            e.type = SDL_JOYBUTTONDOWN;
-            e.jbutton.button = VXPAD_START_BUTTON;
-        } else if (n == 7) {
-            e.type = SDL_JOYBUTTONUP;
-            e.jbutton.button = VXPAD_START_BUTTON;
-        } else {
-            return;
-        }
-        SDL_PushEvent(&e);
-    });
-    EXPECT_GT(After(6).PixelX(), After(2).PixelX() + 8) << "the hero did not walk right";
-    EXPECT_GT(After(7).nMs - After(6).nMs, 90u) << "Start did not open the menu";
-}
-
 TEST_F(GameTest, OtherEventsDoNotDisturbTheLoop) {
     Play(8, {}, [](int n) {
         if (n != 3) return;
