@@ -363,7 +363,9 @@ int RealTimeSource(SDL_Event* e) {
         g_bReadyNoted = true;
         char buf[64];
         snprintf(buf, sizeof buf, "%d %d", g_bGameRunning ? 1 : 0, g_iFlags);
-        brektest::WriteFile("ready.txt", buf);
+        // Renamed into place whole, so the parent never reads a file not yet written.
+        brektest::WriteFile("ready.tmp", buf);
+        rename("ready.tmp", "ready.txt");
     }
     if (g_bGaveOne || g_nNextKey >= g_keys.size() || g_keys[g_nNextKey].ms > nMs) {
         g_bGaveOne = false;
