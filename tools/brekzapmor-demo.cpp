@@ -132,6 +132,7 @@ int Soak(int argc, char** argv) {
     size_t nMission = 0;
     long long nDone = 0;
     int nGames = 0;
+    bool bStopped = false;
     SDemoOptions options;
     options.eMode = DEMO_SOAK;
     options.fnAfterTick = [&](int) {
@@ -167,6 +168,17 @@ int Soak(int argc, char** argv) {
         }
         ++nGames;
         nMission = (nMission + 1) % g_apMissions.size();
+        if (result.bStoppedByUser) {
+            bStopped = true;
+            break;
+        }
+    }
+    if (bStopped) {
+        // A soak cut short proves nothing about the levels it did not reach.
+        BrekCleanup();
+        printf("ticks %lld\n", nDone);
+        printf("stopped by a quit request\n");
+        return 1;
     }
     int nLevels = 0, nPlayed = 0;
     for (const std::vector<bool>& abPlayed : aabPlayed)
