@@ -175,7 +175,9 @@ protected:
 TEST_F(SdlWait, LastsItsTimeWithoutInputAndEndsWhenInputIsQueued)
 {
     const double fIdle = WaitedMs(30);
-    EXPECT_GE(fIdle, 29.0);
+    // SDL's clock counts whole milliseconds on a clock of its own, so the wait may end
+    // up to a millisecond or so early by ours; it must not end a tick early.
+    EXPECT_GE(fIdle, 28.0);
     EXPECT_LT(fIdle, 250.0) << "a busy machine may be late, but not by a tick";
 
     SDL_Event event = {};
