@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -124,6 +125,33 @@ TEST(SoundWithoutDevice, RefusedDeviceWarnsAndRunsSilent) {
     // The mixer has no channels now; playing must not reach it.
     EXPECT_TRUE(vxSoundPlay(1));
     EXPECT_TRUE(vxSoundPlay((unsigned int)-1));
+}
+
+// The libraries under SDL print their own errors to stderr when they find no device;
+// a player sees only the game's warning, and the log keeps the rest.
+TEST(SoundWithoutDevice, LibraryNoiseGoesToTheLog) {
+    brektest::ScratchDir dir;
+    InitLog();
+    const char* old = getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    // ALSA, told to read a configuration that is not there, fails loudly on any machine.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+    testing::internal::CaptureStderr();
+    const bool opened = vxSoundInit();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    unsetenv("ALSA_CONFIG_PATH");
+    KillLog();
+
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(err.rfind("Warning: Couldn't set 22050 Hz 16-bit stereo audio\n- Reason : ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    const std::string log = brektest::ReadFile("BrekZapmor.log");
+    EXPECT_NE(log.find("The sound libraries said:\nALSA lib "), std::string::npos) << log;
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 
 #include "sys_error.h"
+#include "sys_log.h"
 #include "vxmusic.h"
 
 namespace {
@@ -18,11 +21,51 @@ bool bSoundEnabled = false;
 Mix_Chunk* sounds[MAX_SOUND_SLOTS];
 int numsounds = 0;
 
+// The sound libraries below SDL print a screen of their own errors when there is no
+// device; those go to the log, so the player sees only our warning.
+class CStderrToLog {
+public:
+    CStderrToLog() {
+        fflush(stderr);
+        m_pFile = tmpfile();
+        m_nSaved = m_pFile ? dup(2) : -1;
+        if (m_nSaved >= 0 && dup2(fileno(m_pFile), 2) < 0) {
+            close(m_nSaved);
+            m_nSaved = -1;
+        }
+    }
+    ~CStderrToLog() {
+        fflush(stderr);
+        if (m_nSaved >= 0) {
+            dup2(m_nSaved, 2);
+            close(m_nSaved);
+            std::string sText;
+            char ach[512];
+            rewind(m_pFile);
+            while (sText.size() < 16384 && fgets(ach, sizeof ach, m_pFile)) sText += ach;
+            if (!sText.empty() && sText.back() != '\n') sText += '\n';
+            if (!sText.empty()) Log("The sound libraries said:\n%s", sText.c_str());
+        }
+        if (m_pFile) fclose(m_pFile);
+    }
+    CStderrToLog(const CStderrToLog&) = delete;
+    CStderrToLog& operator=(const CStderrToLog&) = delete;
+
+private:
+    FILE* m_pFile = nullptr;
+    int m_nSaved = -1;
+};
+
+bool OpenAudioQuietly() {
+    CStderrToLog quiet;
+    return Mix_OpenAudio(22050, AUDIO_S16, 2, 1024) >= 0;
+}
+
 }  // namespace
 
 bool vxSoundInit() {
     numsounds = 0;
-    if (Mix_OpenAudio(22050, AUDIO_S16, 2, 1024) < 0) {
+    if (!OpenAudioQuietly()) {
         fprintf(stderr, "Warning: Couldn't set 22050 Hz 16-bit stereo audio\n- Reason : %s\n",
                 SDL_GetError());
         vxSoundDisable();
