@@ -48,8 +48,10 @@ void MonsterShoot(int bx, int by, int dx, int dy) { Shoot(BULLET_MONSTER, bx, by
 
 int CountHeroBullets() {
     int n = 0;
-    for (const CBullet* pBullet : g_apBullets)
+    ForEachBullet([&n](const CBullet* pBullet) {
         if (pBullet->m_eType == BULLET_HERO) n++;
+        return true;
+    });
     return n;
 }
 
@@ -58,16 +60,32 @@ void DrawBullets() {
     const int nRight = 8 * (2 * xo + xo_small + 24);
     const int nTop = 16 * yo;
     const int nBottom = 16 * (yo + 10);
-    for (CBullet* pBullet : g_apBullets) {
-        if (pBullet->m_x + 16 < nLeft || pBullet->m_x > nRight) continue;
-        if (pBullet->m_y + 8 < nTop || pBullet->m_y > nBottom) continue;
+    ForEachBullet([&](CBullet* pBullet) {
+        if (pBullet->m_x + 16 < nLeft || pBullet->m_x > nRight) return true;
+        if (pBullet->m_y + 8 < nTop || pBullet->m_y > nBottom) return true;
         pBullet->Draw();
-    }
+        return true;
+    });
 }
 
 void DeleteAllBullets() {
     for (CBullet* pBullet : g_apBullets) delete pBullet;
     g_apBullets.clear();
+}
+
+void RemoveBullet(CBullet* pBullet) {
+    if (!pBullet || pBullet->m_bRemoved) return;
+    pBullet->m_bRemoved = true;
+    if (!InWorldPass()) SweepBullets();
+}
+
+void SweepBullets() {
+    size_t nKept = 0;
+    for (CBullet* pBullet : g_apBullets) {
+        if (pBullet->m_bRemoved) delete pBullet;
+        else g_apBullets[nKept++] = pBullet;
+    }
+    g_apBullets.resize(nKept);
 }
 
 static bool Overlap1D(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
@@ -87,26 +105,16 @@ bool CheckCollision(int x1, int y1, int x2, int y2, CBullet* pBullet) {
         }
     }
     const bool bHeroBullet = pBullet && pBullet->m_eType == BULLET_HERO;
-    for (size_t i = 0; i < g_apThings.size(); i++) {
-        CThing* pThing = g_apThings[i];
-        // A solid thing is a wall where it is solid for the hero too: doors, lifts and
-        // conveyors have no shoot box, and shots and falling things went through them.
-        if (!pThing->IsSolid() || !pThing->OverlapsSolidArea(x1, y1, x2, y2)) continue;
+    // A solid thing is a wall where it is solid for the hero too: doors, lifts and
+    // conveyors have no shoot box, and shots and falling things went through them.
+    return !ForEachThing([&](CThing* pThing) {
+        if (!pThing->IsSolid() || !pThing->OverlapsSolidArea(x1, y1, x2, y2)) return true;
         // A solid thing stops every bullet; only hero bullets damage it.
         if (bHeroBullet && pThing->IsShootable()) {
-            const unsigned int uLevel = GameLevelGeneration();
-            const unsigned int uThings = g_uThingGeneration;
+            const CLevelWatch watch;
             const int nResult = pThing->OnHeroShot();
-            // The shot may have ended the level: then the thing and its list are gone.
-            if (uLevel != GameLevelGeneration() || uThings != g_uThingGeneration) return true;
-            if (nResult == THING_DELETE || nResult == THING_DETACH) {
-                const int nIndex =
-                    (i < g_apThings.size() && g_apThings[i] == pThing) ? (int)i : FindThing(pThing);
-                if (nResult == THING_DELETE) DeleteThingAt(nIndex);
-                else DetachThingAt(nIndex);
-            }
+            if (!watch.Replaced()) RemoveThing(pThing, nResult);
         }
-        return true;
-    }
-    return false;
+        return false;
+    });
 }

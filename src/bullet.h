@@ -3,6 +3,7 @@
 #ifndef BULLET_H
 #define BULLET_H
 
+#include <cstddef>
 #include <vector>
 
 enum {
@@ -32,6 +33,7 @@ public:
     bool m_bDrawn;      // first picture is the muzzle flash
     int m_nAnim;        // 0-3
     int m_eType;        // BULLET_HERO or BULLET_MONSTER
+    bool m_bRemoved = false;   // during a world pass: skipped, swept at its end
 };
 
 // Owned, in firing order; survives level changes.
@@ -42,6 +44,17 @@ void MonsterShoot(int x, int y, int dx, int dy);
 int CountHeroBullets();
 void DrawBullets();
 void DeleteAllBullets();        // program end and tests
+// Deletes the bullet, lazily inside a world pass (see CWorldPass in thing.h).
+void RemoveBullet(CBullet* pBullet);
+void SweepBullets();
+// Calls fn(CBullet*) for every bullet not removed, in firing order; false when fn
+// returned false and the walk stopped there.
+template <class Fn>
+bool ForEachBullet(Fn fn) {
+    for (size_t i = 0; i < g_apBullets.size(); ++i)
+        if (!g_apBullets[i]->m_bRemoved && !fn(g_apBullets[i])) return false;
+    return true;
+}
 // Is the level-pixel box [x1,x2] x [y1,y2] in a wall or a solid thing? pBullet is the
 // bullet being tested (a hero bullet damages shootable solid things), or null.
 bool CheckCollision(int x1, int y1, int x2, int y2, CBullet* pBullet);

@@ -105,12 +105,11 @@ bool bFallingPrev = false;
 std::string s_sLevelTitle;
 int s_nLevelTitleTicks = 0;
 
-// A level change asked for while the world update walks its lists is carried out only
-// when the operation that asked for it has returned: the update then abandons the rest
-// of its passes, so no thing of the old level (the caller included) is touched after it
+// Counts the level changes asked for (CLevelWatch). Inside the world update a change
+// only counts here: the update abandons the rest of its passes and carries it out when
+// it returns, so no thing of the old level (the caller included) is touched after it
 // was deleted, and the new level is drawn in the same tick.
 bool s_bInHeartBeat = false;
-bool s_bLevelSetupPending = false;
 unsigned int s_nLevelGeneration = 0;
 GameTickObserverFn s_pfnTickObserver = nullptr;
 
@@ -211,20 +210,7 @@ void DrawHero() {
     DrawSetSprite(pVisView, HERO_SPRITESET, b + 3, hx + BLOCK, hy + BLOCK, false);
 }
 
-// ---- Level change bookkeeping ------------------------------------------------------------
-
-// Things may add or remove other things while the update walks the list by index; this
-// finds the walked thing again. False when it is no longer in the list.
-bool FindWalkedThing(const CThing* pThing, int& i) {
-    if (i >= 0 && i < (int)g_apThings.size() && g_apThings[(size_t)i] == pThing) return true;
-    const int j = FindThing(pThing);
-    if (j < 0) {
-        --i;  // the entry that moved into its place is visited next
-        return false;
-    }
-    i = j;
-    return true;
-}
+// ---- Level change ---------------------------------------------------------------------
 
 void LevelLoadFailed(const char* szFile) {
     // The player must see why the game stops; the log alone would leave a frozen screen.
@@ -272,7 +258,6 @@ void DoPerLevelSetup() {
     hero_dir = 1;
 
     DeleteAllThings();
-    ++s_nLevelGeneration;
 
     const CLevel* pLevel = nullptr;
     if (g_pCurMission && g_nLevel >= 0 && g_nLevel < g_pCurMission->NumLevels())
@@ -320,21 +305,15 @@ bool BoxesOverlap(int ax1, int ay1, int ax2, int ay2, int bx1, int by1, int bx2,
     return ax1 <= bx2 && bx1 <= ax2 && ay1 <= by2 && by1 <= ay2;
 }
 
-void DeleteBulletAt(int& b) {
-    delete g_apBullets[(size_t)b];
-    g_apBullets.erase(g_apBullets.begin() + b);
-    --b;
-}
-
+// Each pass is a CWorldPass: what it removes is swept when it returns.
 class CWorldStep {
 public:
     friend class CWorldStepHero;
-    CWorldStep() : m_uThingGen(g_uThingGeneration) {}
     int Run();
 
 private:
-    // True when the level was (or is about to be) replaced by the last call.
-    bool Changed() const { return s_bLevelSetupPending || g_uThingGeneration != m_uThingGen; }
+    // True when the level is about to be replaced by the last call.
+    bool Changed() const { return m_Level.Replaced(); }
     int HeroMoves();
     int ActionKey();
     int BulletHits();
@@ -343,8 +322,9 @@ private:
     int HeroContact();
     void FallingThings();
     int ThingTicks();
+    void OffViewBullets();
 
-    unsigned int m_uThingGen;
+    const CLevelWatch m_Level;
 };
 
 int CWorldStep::Run() {
@@ -355,15 +335,7 @@ int CWorldStep::Run() {
     int nStep = HeroMoves();
     if (nStep != STEP_DONE) return nStep;
 
-    // Bullets wholly outside the view are gone.
-    const int L = BLOCK * xo, R = 8 * (2 * xo + xo_small + 24);
-    const int T = BLOCK * yo, B = BLOCK * (yo + VIEW_ROWS);
-    for (int b = 0; b < (int)g_apBullets.size(); ++b) {
-        const CBullet* p = g_apBullets[(size_t)b];
-        const int bx = p->HitX(), by = p->HitY();
-        if (bx + 7 < L || bx > R || by + 7 < T || by > B) DeleteBulletAt(b);
-    }
-
+    OffViewBullets();
     if ((nStep = BulletHits()) != STEP_DONE) return nStep;
     Firing();
     if ((nStep = BulletFlight()) != STEP_DONE) return nStep;
@@ -394,6 +366,18 @@ private:
     CWorldStep& m_Step;
 };
 
+// Bullets wholly outside the view are gone.
+void CWorldStep::OffViewBullets() {
+    const CWorldPass pass;
+    const int L = BLOCK * xo, R = 8 * (2 * xo + xo_small + 24);
+    const int T = BLOCK * yo, B = BLOCK * (yo + VIEW_ROWS);
+    ForEachBullet([&](CBullet* p) {
+        const int bx = p->HitX(), by = p->HitY();
+        if (bx + 7 < L || bx > R || by + 7 < T || by > B) RemoveBullet(p);
+        return true;
+    });
+}
+
 int CWorldStep::HeroMoves() {
     const SHeroInput in = {key_left != 0, key_right != 0, key_jump != 0};
     if (!(in.jump && hero_mode != HERO_JUMPING)) key_left = key_right = 0;
@@ -409,64 +393,64 @@ int CWorldStep::ActionKey() {
         return STEP_END_TICK;
     }
     if (vxiKeyDown(VXKEY_I)) {
-        for (CThing* pThing : g_apThings) {
-            if (pThing->GetTypeID() == TYPE_EXIT) {
-                relocate_hero(pThing->m_x, pThing->m_y);
-                HeroFreeze(5);
-                return STEP_END_TICK;
-            }
+        const CThing* pExit = nullptr;
+        ForEachThing([&pExit](CThing* pThing) {
+            if (pThing->GetTypeID() == TYPE_EXIT) pExit = pThing;
+            return pExit == nullptr;
+        });
+        if (pExit) {
+            relocate_hero(pExit->m_x, pExit->m_y);
+            HeroFreeze(5);
+            return STEP_END_TICK;
         }
     }
     // A frozen hero reaches nothing, and the world goes on round him: a held key must
     // not stop a teleport's countdown or the closing exit.
     if (HeroIsFrozen()) return STEP_DONE;
-    for (int i = 0; i < (int)g_apThings.size(); ++i) {
-        CThing* pThing = g_apThings[(size_t)i];
+    const CWorldPass pass;
+    int nStep = STEP_DONE;
+    ForEachThing([&](CThing* pThing) {
         if (pThing->InBounds(HeroBoxLeft(), HeroBoxTop())) {
             pThing->Action();
-            if (Changed()) return STEP_LEVEL_CHANGED;
-            FindWalkedThing(pThing, i);
+            if (Changed()) nStep = STEP_LEVEL_CHANGED;
         }
         // An action that froze the hero (exit, teleporter) ends the tick.
-        if (HeroIsFrozen()) return STEP_END_TICK;
-    }
-    return STEP_DONE;
+        if (nStep == STEP_DONE && HeroIsFrozen()) nStep = STEP_END_TICK;
+        return nStep == STEP_DONE;
+    });
+    return nStep;
 }
 
 int CWorldStep::BulletHits() {
-    for (int b = 0; b < (int)g_apBullets.size(); ++b) {
-        CBullet* pBullet = g_apBullets[(size_t)b];
-        const int bx = pBullet->HitX(), by = pBullet->HitY();
+    const CWorldPass pass;
+    const int hx = HeroBoxLeft(), hy = HeroBoxTop();
+    const bool bDone = ForEachBullet([&](CBullet* pBullet) {
         if (pBullet->m_eType == BULLET_HERO) {
-            for (int i = 0; i < (int)g_apThings.size(); ++i) {
-                CThing* pThing = g_apThings[(size_t)i];
+            const int bx = pBullet->HitX(), by = pBullet->HitY();
+            bool bGoOn = true;
+            // One thing per bullet, the first in list order.
+            ForEachThing([&](CThing* pThing) {
                 if (!pThing->IsShootable() || !pThing->OverlapsShootArea(bx, by, bx + 7, by + 7))
-                    continue;
+                    return true;
                 const int nResult = pThing->OnHeroShot();
-                DeleteBulletAt(b);
-                if (Changed()) return STEP_LEVEL_CHANGED;
-                if (FindWalkedThing(pThing, i)) {
-                    if (nResult == THING_DELETE)
-                        DeleteThingAt(i);
-                    else if (nResult == THING_DETACH)
-                        DetachThingAt(i);
-                }
-                break;  // one thing per bullet
-            }
-        } else {
-            const int hx = HeroBoxLeft(), hy = HeroBoxTop();
-            if (BoxesOverlap(pBullet->m_x, pBullet->m_y, pBullet->m_x + 15, pBullet->m_y + 15,
-                             hx, hy, hx + 15, hy + 31)) {
-                DeleteBulletAt(b);
-                if (!HeroIsHurting()) {
-                    update_health(-1);
-                    HeroSetHurting(false);
-                }
-                if (Changed()) return STEP_LEVEL_CHANGED;
-            }
+                RemoveBullet(pBullet);
+                if (Changed()) bGoOn = false;
+                else RemoveThing(pThing, nResult);
+                return false;
+            });
+            return bGoOn;
         }
-    }
-    return STEP_DONE;
+        if (!BoxesOverlap(pBullet->m_x, pBullet->m_y, pBullet->m_x + 15, pBullet->m_y + 15, hx, hy,
+                          hx + 15, hy + 31))
+            return true;
+        RemoveBullet(pBullet);
+        if (!HeroIsHurting()) {
+            update_health(-1);
+            HeroSetHurting(false);
+        }
+        return !Changed();
+    });
+    return bDone ? STEP_DONE : STEP_LEVEL_CHANGED;
 }
 
 void CWorldStep::Firing() {
@@ -482,38 +466,29 @@ void CWorldStep::Firing() {
 }
 
 int CWorldStep::BulletFlight() {
-    for (int b = 0; b < (int)g_apBullets.size(); ++b) {
-        CBullet* pBullet = g_apBullets[(size_t)b];
+    const CWorldPass pass;
+    const bool bDone = ForEachBullet([&](CBullet* pBullet) {
         const int ox = pBullet->m_x, oy = pBullet->m_y;
         pBullet->Tick();
         const int bx = pBullet->HitX(), by = pBullet->HitY();
         const bool bHit = CheckCollision(bx, by, bx + 7, by + 7, pBullet);
-        if (Changed()) {
-            if (bHit) DeleteBulletAt(b);
-            return STEP_LEVEL_CHANGED;
-        }
-        if (bHit) {
-            AddThing(CreateExplosion(ox, oy - 4));
-            DeleteBulletAt(b);
-        }
-    }
-    return STEP_DONE;
+        if (bHit) RemoveBullet(pBullet);
+        if (Changed()) return false;
+        if (bHit) AddThing(CreateExplosion(ox, oy - 4));
+        return true;
+    });
+    return bDone ? STEP_DONE : STEP_LEVEL_CHANGED;
 }
 
 int CWorldStep::HeroContact() {
-    for (int i = 0; i < (int)g_apThings.size(); ++i) {
-        CThing* pThing = g_apThings[(size_t)i];
+    const CWorldPass pass;
+    const bool bDone = ForEachThing([&](CThing* pThing) {
         if (pThing->OverlapsBounds(HeroBoxLeft(), HeroBoxTop())) {
             const int nResult = pThing->HeroOverlaps();
-            if (Changed()) return STEP_LEVEL_CHANGED;
-            if (!FindWalkedThing(pThing, i)) continue;
-            if (nResult == THING_DELETE) {
-                DeleteThingAt(i--);
-                continue;
-            }
-            if (nResult == THING_DETACH) {
-                DetachThingAt(i--);
-                continue;
+            if (Changed()) return false;
+            if (nResult == THING_DELETE || nResult == THING_DETACH) {
+                RemoveThing(pThing, nResult);
+                return true;
             }
         }
         const bool bInside = pThing->InBounds(HeroBoxLeft(), HeroBoxTop());
@@ -521,32 +496,31 @@ int CWorldStep::HeroContact() {
             pThing->HeroEnter();
         else if (!bInside && pThing->IsHeroInside())
             pThing->HeroLeave();
-        else
-            continue;
-        if (Changed()) return STEP_LEVEL_CHANGED;
-        FindWalkedThing(pThing, i);
-    }
-    return STEP_DONE;
+        return !Changed();
+    });
+    return bDone ? STEP_DONE : STEP_LEVEL_CHANGED;
 }
 
 void CWorldStep::FallingThings() {
-    for (int i = 0; i < (int)g_apThings.size(); ++i) {
-        CThing* pThing = g_apThings[(size_t)i];
-        if (!pThing->Falls() || !pThing->IsInView()) continue;
-        if (check_solid(pThing->m_x, pThing->m_y + 1, true)) continue;
+    const CWorldPass pass;
+    ForEachThing([](CThing* pThing) {
+        if (!pThing->Falls() || !pThing->IsInView()) return true;
+        if (check_solid(pThing->m_x, pThing->m_y + 1, true)) return true;
         pThing->SetPosition(pThing->m_x, pThing->m_y + 1);
-        if (pThing->m_y > LEVEL_HEIGHT - 1) DeleteThingAt(i--);
-    }
+        if (pThing->m_y > LEVEL_HEIGHT - 1) RemoveThing(pThing, THING_DELETE);
+        return true;
+    });
 }
 
 int CWorldStep::ThingTicks() {
-    for (int i = 0; i < (int)g_apThings.size(); ++i) {
-        CThing* pThing = g_apThings[(size_t)i];
+    const CWorldPass pass;
+    const bool bDone = ForEachThing([&](CThing* pThing) {
         const int nResult = pThing->Tick();
-        if (Changed()) return STEP_LEVEL_CHANGED;
-        if (FindWalkedThing(pThing, i) && nResult == THING_DELETE) DeleteThingAt(i--);
-    }
-    return STEP_DONE;
+        if (Changed()) return false;
+        if (nResult == THING_DELETE) RemoveThing(pThing, THING_DELETE);
+        return true;
+    });
+    return bDone ? STEP_DONE : STEP_LEVEL_CHANGED;
 }
 
 // ---- The game loop ---------------------------------------------------------------------
@@ -853,11 +827,8 @@ void PerGameCleanup() {
 }
 
 void PerLevelSetup() {
-    if (s_bInHeartBeat) {
-        s_bLevelSetupPending = true;
-        return;
-    }
-    DoPerLevelSetup();
+    ++s_nLevelGeneration;
+    if (!s_bInHeartBeat) DoPerLevelSetup();
 }
 
 void SetLevel(int nLevel) {
@@ -906,12 +877,10 @@ int GameLoadSprites() {
 unsigned int GameLevelGeneration() { return s_nLevelGeneration; }
 bool GameInHeartBeat() { return s_bInHeartBeat; }
 
-CLevelWatch::CLevelWatch() : m_uLevel(GameLevelGeneration()), m_uThings(g_uThingGeneration) {}
+CLevelWatch::CLevelWatch() : m_uLevel(GameLevelGeneration()) {}
 
-bool CLevelWatch::Ended() const {
-    return GameLevelGeneration() != m_uLevel || g_uThingGeneration != m_uThings ||
-           g_nHealth <= 0;
-}
+bool CLevelWatch::Replaced() const { return GameLevelGeneration() != m_uLevel; }
+bool CLevelWatch::Ended() const { return Replaced() || g_nHealth <= 0; }
 
 bool HealthChangeEndsLevel(int nDelta) {
     const CLevelWatch watch;
@@ -925,13 +894,12 @@ void GameSetTickObserver(GameTickObserverFn pfnObserver) { s_pfnTickObserver = p
 void GameHeartBeat() {
     if (!g_pLevel) return;  // no level loaded: nothing to update or draw
 
+    const unsigned int uLevel = s_nLevelGeneration;
     s_bInHeartBeat = true;
-    CWorldStep step;
-    const int nStep = step.Run();
+    const int nStep = CWorldStep().Run();
     s_bInHeartBeat = false;
 
-    if (s_bLevelSetupPending) {
-        s_bLevelSetupPending = false;
+    if (s_nLevelGeneration != uLevel) {
         DoPerLevelSetup();
         if (!g_pLevel) return;
         DrawHealthBar();  // the death that asked for it drew the bar empty

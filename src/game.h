@@ -65,24 +65,23 @@ int GameLoadSprites();
 
 // One world step; the game loop calls it once per tick.
 void GameHeartBeat();
-// Counts level (re)starts. A thing operation that may end its level can compare it
-// before and after a call: a change means the level has been replaced.
+// Counts the level changes asked for. Outside the world update PerLevelSetup replaces
+// the level at once; inside it the change waits until the update returns, and the
+// update abandons the rest of its passes (removal inside a pass: CWorldPass, thing.h).
 unsigned int GameLevelGeneration();
-// True while GameHeartBeat walks the world; level changes asked for then are carried
-// out when the current operation has returned (see PerLevelSetup in game.cpp).
+// True while GameHeartBeat walks the world.
 bool GameInHeartBeat();
 // Taken before a call that may end the level (damage, a shot, the exit): Ended() says
-// afterwards whether the caller's level is gone - replaced, its things deleted, or the
-// hero dead with the restart waiting until the world update's running call returns.
-// Either way the caller must not touch its thing again.
+// afterwards whether the caller's level is gone - replaced, or about to be, or the hero
+// dead. Either way the caller must not touch its thing again.
 class CLevelWatch {
 public:
     CLevelWatch();
     bool Ended() const;
+    bool Replaced() const;   // only a level change, whatever the health
 
 private:
     unsigned int m_uLevel;
-    unsigned int m_uThings;
 };
 // Changes the health (update_health); true when that ended the level.
 bool HealthChangeEndsLevel(int nDelta);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "block.h"
+#include "bullet.h"
 #include "graph.h"
 #include "hero.h"
 #include "level.h"
@@ -14,7 +15,6 @@
 
 CThingFactory g_ThingFactory;
 std::vector<CThing*> g_apThings;
-unsigned int g_uThingGeneration = 0;
 
 // ---- CThing -------------------------------------------------------------------------
 
@@ -277,9 +277,9 @@ void DeleteAllThings() {
     s_mSolidSpans.clear();
     for (CThing* pThing : apOld) {
         pThing->m_bListed = false;
-        delete pThing;
+        // One that went to the inventory in an unswept pass is the inventory's now.
+        if (pThing->m_nRemoval != THING_DETACH) delete pThing;
     }
-    g_uThingGeneration++;
 }
 
 int FindThing(const CThing* pThing) {
@@ -299,11 +299,54 @@ CThing* DetachThingAt(int nIndex) {
 
 void DeleteThingAt(int nIndex) { delete DetachThingAt(nIndex); }
 
-void DrawThingsAtLayer(EvxLayer eLayer) {
-    for (size_t i = 0; i < g_apThings.size(); i++) {
-        CThing* pThing = g_apThings[i];
-        if (pThing->Layer() == eLayer && pThing->IsInView()) pThing->Draw();
+// ---- Lazy removal (see CWorldPass in thing.h) -------------------------------------------
+
+namespace {
+int s_nWorldPasses = 0;
+}
+
+CWorldPass::CWorldPass() { ++s_nWorldPasses; }
+
+CWorldPass::~CWorldPass() {
+    if (--s_nWorldPasses == 0) SweepWorld();
+}
+
+bool InWorldPass() { return s_nWorldPasses > 0; }
+
+void RemoveThing(CThing* pThing, int nHow) {
+    if (!pThing || pThing->IsRemoved() || (nHow != THING_DELETE && nHow != THING_DETACH)) return;
+    if (!InWorldPass()) {
+        const int nIndex = FindThing(pThing);
+        if (nHow == THING_DELETE) DeleteThingAt(nIndex);
+        else DetachThingAt(nIndex);
+        return;
     }
+    // No longer a wall from now on, as if it had gone at once.
+    pThing->m_nRemoval = nHow;
+    pThing->m_bListed = false;
+    UnindexSolid(pThing);
+}
+
+void SweepWorld() {
+    size_t nKept = 0;
+    for (CThing* pThing : g_apThings) {
+        if (!pThing->IsRemoved()) {
+            g_apThings[nKept++] = pThing;
+        } else if (pThing->m_nRemoval == THING_DELETE) {
+            delete pThing;
+        } else {
+            pThing->m_nRemoval = 0;  // the inventory's, as a thing out of any list
+        }
+    }
+    g_apThings.resize(nKept);
+    SweepBullets();
+}
+
+void DrawThingsAtLayer(EvxLayer eLayer) {
+    ForEachThing([eLayer](CThing* pThing) {
+        if (pThing->Layer() == eLayer && pThing->IsInView()) pThing->Draw();
+        return true;
+    });
 }
 
 // ---- Spawning -----------------------------------------------------------------------

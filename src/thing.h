@@ -103,6 +103,8 @@ public:
     bool IsSolid() const { return m_bSolid; }
     bool IsHeroInside() const { return m_bHeroInside; }
     EvxLayer Layer() const { return m_eLayer; }
+    // Taken out during the running pass of the world update, and swept when it ends.
+    bool IsRemoved() const { return m_nRemoval != 0; }
 
     bool IsInView() const;
     bool InBounds(int px, int py) const;         // hero box wholly inside the action box
@@ -137,10 +139,13 @@ private:
     // listed thing's position and solid box change through SetPosition, SetLocation and
     // SetSolidBounds; whether it is solid at all is read at every test.
     bool m_bListed = false;
+    int m_nRemoval = 0;   // THING_DELETE or THING_DETACH once removed in a pass
     friend void AddThing(CThing*);
     friend void DeleteAllThings();
     friend CThing* DetachThingAt(int);
     friend void ReindexSolid(CThing*);
+    friend void RemoveThing(CThing*, int);
+    friend void SweepWorld();
 };
 
 // The registry of thing classes by type id.
@@ -184,9 +189,32 @@ extern CThingFactory g_ThingFactory;
 
 // The live things of the level, in the order in which they were added; owned.
 extern std::vector<CThing*> g_apThings;
-// Goes up by one whenever DeleteAllThings empties the list: a caller that has
-// called into a thing compares it to know whether its thing and list still exist.
-extern unsigned int g_uThingGeneration;
+
+// Removal is lazy while the world update walks its lists. Inside a CWorldPass a thing or
+// bullet that is removed is only marked: the rest of the pass skips it, and it is swept
+// (deleted, or let go to the inventory) when the outermost pass ends. Entries never move
+// under a walk, so a pass visits the list in order, things added meanwhile included, and
+// never meets a deleted one. A level change asked for during the update waits for the
+// update's end (PerLevelSetup); outside a pass, removal happens at once.
+class CWorldPass {
+public:
+    CWorldPass();
+    ~CWorldPass();
+    CWorldPass(const CWorldPass&) = delete;
+    CWorldPass& operator=(const CWorldPass&) = delete;
+};
+bool InWorldPass();
+// nHow is THING_DELETE or THING_DETACH; anything else leaves the thing where it is.
+void RemoveThing(CThing* pThing, int nHow);
+void SweepWorld();   // carries out the marked removals; CWorldPass calls it
+// Calls fn(CThing*) for every thing not removed, in list order, things added meanwhile
+// included; stops early, returning false, when fn returns false.
+template <class Fn>
+bool ForEachThing(Fn fn) {
+    for (size_t i = 0; i < g_apThings.size(); ++i)
+        if (!g_apThings[i]->IsRemoved() && !fn(g_apThings[i])) return false;
+    return true;
+}
 
 void AddThing(CThing* pThing);                   // null ignored; calls OnAdded
 // A solid thing's solid box overlaps the closed box [x1,x2] x [y1,y2] of level pixels.

@@ -27,18 +27,11 @@ public:
         m_nShots++;
         const int nResult = m_nResult;
         if (m_bSpawnOnShot) AddThing(new CTarget(m_x + 5, m_y, 0, false));
-        if (m_bEndLevelOnShot) {
-            // The level is gone, this thing with it; the next level brings a thing of
-            // its own, which may well take the memory this one had.
-            DeleteAllThings();
-            AddThing(new CTarget(7, 7, 0));
-        }
         return nResult;
     }
     int m_nResult;
     int m_nShots = 0;
     bool m_bSpawnOnShot = false;
-    bool m_bEndLevelOnShot = false;
     static int s_nAlive;
 };
 int CTarget::s_nAlive = 0;
@@ -237,21 +230,6 @@ TEST_F(Bullets, ThingAddedByTheShotSurvivesTheShotThingsRemoval) {
     EXPECT_TRUE(CheckCollision(640, 320, 647, 327, &b));
     ASSERT_EQ(1u, g_apThings.size());
     EXPECT_EQ(45, g_apThings[0]->m_x);
-}
-
-TEST_F(Bullets, ShotThatEndsTheLevelTouchesNothingAfterwards) {
-    // Under AddressSanitizer any use of the deleted thing or old list fails here.
-    CTarget* t = new CTarget(40, 20, THING_DELETE);
-    t->m_bEndLevelOnShot = true;
-    AddThing(new CTarget(2, 2, 0, false));
-    AddThing(t);
-    const int nAlive = CTarget::s_nAlive;
-    CBullet b;
-    EXPECT_TRUE(CheckCollision(640, 320, 647, 327, &b));
-    // The shot's result belonged to the old level: the new level's thing is untouched.
-    ASSERT_EQ(1u, g_apThings.size());
-    EXPECT_EQ(7, g_apThings[0]->m_x);
-    EXPECT_EQ(nAlive - 1, CTarget::s_nAlive);
 }
 
 // ---- Drawing --------------------------------------------------------------------------

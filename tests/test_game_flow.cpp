@@ -187,6 +187,36 @@ INSTANTIATE_TEST_SUITE_P(
         STriggerCase{"KillFromOnHeroShot", OP_ON_HERO_SHOT, EFFECT_KILL, Tap(3, SDLK_BACKSPACE), 5}),
     [](const ::testing::TestParamInfo<STriggerCase>& i) { return std::string(i.param.szName); });
 
+// A shot that hits a solid thing outside the world update (a falling or rising thing's
+// own test) and ends the level there: the shot's result belonged to the old level, so
+// the new level's things, which may well take the old one's memory, are left alone.
+TEST_F(GameTest, ShotThatEndsTheLevelOutsideTheUpdateTouchesNothingAfterwards) {
+    // Solid and shootable; the shot asks for the next level and returns "delete me".
+    class CLevelEnder : public CThing {
+    public:
+        CLevelEnder() {
+            m_bSolid = m_bShootable = true;
+            SetSolidBounds(0, 0, 15, 15);
+        }
+        int OnHeroShot() override {
+            NextLevel();
+            return THING_DELETE;
+        }
+    };
+    for (int i = 0; i < m_nLevels; ++i) TriggerLevel().Save("l" + std::to_string(i) + ".lvl");
+    StartLevelOnly();
+    CThing* pEnder = new CLevelEnder;
+    pEnder->SetPosition(40, 20);
+    AddThing(pEnder);
+    const unsigned int nGeneration = GameLevelGeneration();
+    CBullet bullet;
+    bullet.m_eType = BULLET_HERO;
+    EXPECT_TRUE(CheckCollision(640, 320, 647, 327, &bullet));
+    EXPECT_EQ(nGeneration + 1, GameLevelGeneration());
+    EXPECT_EQ(1, g_nLevel);
+    EXPECT_EQ(2u, g_apThings.size()) << "the new level's trigger and witness stay";
+}
+
 TEST_F(GameTest, HeroEnterCanKillTheHero) {
     // The hero walks into the trigger's box: HeroEnter is called in the same pass as
     // HeroOverlaps, the other operation that may end the level.

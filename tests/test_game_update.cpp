@@ -18,13 +18,14 @@ class CProbe : public CThing {
 public:
     CProbe(const char* szName, int cx, int cy) : m_szName(szName) { SetPosition(cx, cy); }
 
+    ~CProbe() override { Note("Deleted"); }
     int Tick() override {
         Note("Tick");
         if (m_pSpawnOnTick) {
             AddThing(m_pSpawnOnTick);
             m_pSpawnOnTick = nullptr;
         }
-        return 0;
+        return m_nTickResult;
     }
     void Action() override {
         Note("Action");
@@ -40,7 +41,7 @@ public:
     }
     int HeroOverlaps() override {
         Note("Overlaps");
-        return 0;
+        return m_nOverlapResult;
     }
     int OnHeroShot() override {
         Note("Shot");
@@ -59,6 +60,8 @@ public:
     const char* m_szName;
     int m_nFreezeOnAction = -1;
     int m_nShotResult = 0;
+    int m_nOverlapResult = 0;
+    int m_nTickResult = 0;
     CThing* m_pSpawnOnTick = nullptr;
 
 private:
@@ -250,6 +253,40 @@ TEST_F(GameUpdate, ThingAddedDuringThePassTicksInTheSamePass) {
     GameHeartBeat();
     EXPECT_TRUE(Has(pChild));
     EXPECT_EQ(1, pChild->Count("Tick"));
+}
+
+// A thing that leaves the list in a pass gets no further call in that tick, the one
+// after it is still visited, and only a deleted one is destroyed - after the pass.
+TEST_F(GameUpdate, ThingLeavingTheListInAPassIsSkippedThenSwept) {
+    struct SCase {
+        const char* szName;
+        int nOverlap, nTick;
+        std::vector<std::string> calls;
+        bool bDeleted;
+    };
+    const SCase kCases[] = {
+        {"deleted on touch", THING_DELETE, 0,
+         {"a.Overlaps", "b.Overlaps", "b.Enter", "a.Deleted", "b.Tick"}, true},
+        {"taken by the inventory", THING_DETACH, 0,
+         {"a.Overlaps", "b.Overlaps", "b.Enter", "b.Tick"}, false},
+        {"deleted by its tick", 0, THING_DELETE,
+         {"a.Overlaps", "a.Enter", "b.Overlaps", "b.Enter", "a.Tick", "b.Tick", "a.Deleted"}, true},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        s_calls.clear();
+        CProbe* a = Add("a", 10, 20);
+        CProbe* b = Add("b", 10, 20);
+        for (CProbe* p : {a, b}) p->SetActionBounds(-16, -32, 31, 15);
+        a->m_nOverlapResult = c.nOverlap;
+        a->m_nTickResult = c.nTick;
+        GameHeartBeat();
+        EXPECT_EQ(c.calls, s_calls);
+        EXPECT_FALSE(Has(a));
+        ASSERT_TRUE(Has(b));
+        if (!c.bDeleted) delete a;
+        DeleteThingAt(FindThing(b));
+    }
 }
 
 TEST_F(GameUpdate, BulletsWhoseTestBoxLeavesTheViewAreRemoved) {

@@ -260,12 +260,10 @@ TEST_F(Things, ListOwnsWhatIsAdded) {
     EXPECT_EQ(c, g_apThings[0]);
     EXPECT_EQ(nullptr, DetachThingAt(5));
     DeleteThingAt(-1);
-    const unsigned int uGeneration = g_uThingGeneration;
     AddThing(new CProbe);
     DeleteAllThings();
     EXPECT_TRUE(g_apThings.empty());
     EXPECT_EQ(nAlive, CProbe::s_nAlive);
-    EXPECT_NE(uGeneration, g_uThingGeneration);
 }
 
 TEST_F(Things, DrawsOneLayerInViewInListOrder) {
