@@ -123,8 +123,11 @@ TEST_F(ShippedData, MissionsNameTheirLevelsBackdropsAndSets) {
 // Levels made before jumps were measured, each with a jump under the fair window; a level
 // leaves the list when it is rebuilt, and the list may only shrink.
 const std::set<std::string> kTightLevelsToRebuild = {
-    "levels/campaign3.lvl", "levels/campaign4.lvl",
-    "levels/campaign6.lvl", "levels/campaign7.lvl", "levels/campaign8.lvl", "levels/training8.lvl"};
+    "levels/campaign3.lvl",
+    "levels/campaign4.lvl",
+    "levels/campaign7.lvl",
+    "levels/campaign8.lvl",
+    "levels/training8.lvl"};
 
 TEST_F(ShippedData, EveryLevelCanBePlayedThroughFairly) {
     for (CMission* m : g_apMissions) {
