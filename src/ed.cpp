@@ -8,6 +8,7 @@
 #include "ed_lvled.h"
 #include "ed_spred.h"
 #include "game.h"
+#include "graph.h"
 #include "sys_error.h"
 
 switch_e switch_to = SWITCH_NONE;
@@ -53,9 +54,11 @@ void EditorMainLoop() {
 void ED_Main() {
     puts("ED_Main() start");
     fflush(stdout);
+    GraphKeepBack();
     ED_CommonInit();
     EditorMainLoop();
     ED_CommonKill();
+    GraphRestoreBack();
     puts("ED_Main() end");
     fflush(stdout);
 }

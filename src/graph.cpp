@@ -37,7 +37,11 @@ bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
     const int depth = pVisMain->bpp;
     SetPixelConversion(pVisMain);
 
-    pVisBack = vxgOpenVisual("memory", nWidth, nHeight, depth, false);
+    // At the size a flip presents, the back buffer is the window itself: a frame is drawn
+    // where it is shown, and the flip copies nothing. A larger window keeps its own back
+    // buffer, as only its top-left 320x200 is ever presented.
+    pVisBack = nWidth == 320 && nHeight == 200 ? vxgOpenWindowVisual(pVisMain)
+                                               : vxgOpenVisual("memory", nWidth, nHeight, depth, false);
     if (!pVisBack) {
         puts("GraphInit(): COULDNT OPEN GBACK");
         return false;
@@ -54,6 +58,7 @@ bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
 }
 
 void GraphDone() {
+    GraphRestoreBack();
     delete g_pFont8x8;
     g_pFont8x8 = nullptr;
 
@@ -71,6 +76,24 @@ void GraphDone() {
 }
 
 void GraphFlip() { vxgFlip(pVisMain, pVisBack); }
+
+namespace {
+vxVisual* s_pKeptBack = nullptr;  // the game's frame while the editors draw on the window
+}
+
+void GraphKeepBack() {
+    if (!pVisBack || !pVisMain || pVisBack->pSurface != pVisMain->pSurface || s_pKeptBack) return;
+    s_pKeptBack = vxgOpenVisual("memory", 320, 200, pVisBack->bpp, false);
+    if (s_pKeptBack) vxgDrawVisual(s_pKeptBack, pVisBack, 0, 0, 0, 0, 320, 200);
+}
+
+void GraphRestoreBack() {
+    if (!s_pKeptBack) return;
+    if (pVisBack) vxgDrawVisual(pVisBack, s_pKeptBack, 0, 0, 0, 0, 320, 200);
+    vxgCloseVisual(s_pKeptBack);
+    delete s_pKeptBack;
+    s_pKeptBack = nullptr;
+}
 
 void GraphFlipView(int nWidthBlocks) {
     vxgDrawVisual(pVisBack, pVisView, 16, 16, 16, 16, nWidthBlocks * 16, 160);

@@ -13,6 +13,10 @@ extern vxImage* g_pFont8x8;
 bool GraphInit(bool bFullScreen, int nWidth, int nHeight);
 void GraphDone();
 void GraphFlip();
+// The editors draw on the window, which may be the back buffer: keep the game's frame
+// before they start and put it back when they end, so the game shows it as it left it.
+void GraphKeepBack();
+void GraphRestoreBack();
 void GraphFlipView(int nWidthBlocks);
 void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const unsigned char* szText);
 inline void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const char* szText) {

@@ -67,7 +67,8 @@ TEST_F(GraphTest, InitOpensWindowBuffersAndFontThenDoneClosesThem) {
         EXPECT_EQ(vis->bpp, pVisMain->bpp);
         EXPECT_EQ(vis->pSurface->format->BitsPerPixel, pVisMain->pSurface->format->BitsPerPixel);
     }
-    EXPECT_NE(pVisBack->pSurface, pVisMain->pSurface);
+    // At the window's size the back buffer is the window: a flip then copies nothing.
+    EXPECT_EQ(pVisBack->pSurface, pVisMain->pSurface);
     EXPECT_NE(pVisView->pSurface, pVisBack->pSurface);
     EXPECT_EQ(pVisMain->pSurface, SDL_GetVideoSurface());
     EXPECT_FALSE(pVisMain->bFullscreen);
@@ -174,6 +175,7 @@ TEST_F(GraphTest, LargeModeFlipCopiesOnly320x200) {
         EXPECT_EQ(vis->pSurface->w, 640);
         EXPECT_EQ(vis->pSurface->h, 480);
     }
+    EXPECT_NE(pVisBack->pSurface, pVisMain->pSurface);
     FillPattern(pVisBack, 0x1111);
     vxgClear(pVisMain);
     const std::vector<Uint32> black = Snapshot(pVisMain);
@@ -181,6 +183,28 @@ TEST_F(GraphTest, LargeModeFlipCopiesOnly320x200) {
     ExpectPixels(pVisMain, black, [&](int x, int y, Uint32* want) {
         if (x < 320 && y < 200) *want = SurfacePixel(pVisBack, x, y);
     });
+}
+
+// The editors draw on the window; the game's frame comes back as it was when they started,
+// in both window sizes, and a restore without a keep changes nothing.
+TEST_F(GraphTest, EditorsLeaveTheGamesFrameAsTheyFoundIt) {
+    for (int width : {320, 640}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(GraphInit(false, width, width == 320 ? 200 : 480));
+        FillPattern(pVisBack, 0x3c3c);
+        const std::vector<Uint32> frame = Snapshot(pVisBack);
+        GraphRestoreBack();
+        EXPECT_EQ(Snapshot(pVisBack), frame);
+
+        GraphKeepBack();
+        GraphKeepBack();  // a second keep must not take the editors' picture
+        vxgSetColorFore(pVisMain, vxColor(200, 10, 10));
+        vxgDrawBox(pVisMain, 0, 0, width, 100);
+        GraphKeepBack();
+        GraphRestoreBack();
+        EXPECT_EQ(Snapshot(pVisBack), frame);
+        GraphDone();
+    }
 }
 
 }  // namespace

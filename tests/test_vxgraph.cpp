@@ -410,6 +410,30 @@ TEST_P(VisualTest, VisualCopiesAreClippedBySDL) {
     delete other;
 }
 
+// The window's second visual draws into what is shown: the flip keeps its pixels as they
+// are, and closing it leaves the window drawable.
+TEST_P(VisualTest, WindowVisualSharesTheWindowSurface) {
+    EXPECT_EQ(vxgOpenWindowVisual(v.mem), nullptr);
+    EXPECT_EQ(vxgOpenWindowVisual(nullptr), nullptr);
+    vxVisual* shared = vxgOpenWindowVisual(v.window);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->pSurface, v.window->pSurface);
+    EXPECT_EQ(shared->width, v.window->width);
+    EXPECT_EQ(shared->bpp, v.window->bpp);
+
+    FillPattern(shared, 0x4242);
+    const std::vector<Uint32> drawn = Snapshot(shared);
+    vxgFlip(v.window, shared);
+    EXPECT_EQ(Snapshot(v.window), drawn);
+
+    vxgCloseVisual(shared);
+    delete shared;
+    EXPECT_EQ(v.window->pSurface, SDL_GetVideoSurface());
+    vxgSetColorFore(v.window, vxColor(255, 255, 255));
+    vxgDrawBox(v.window, 0, 0, 2, 2);
+    EXPECT_NE(SurfacePixel(v.window, 1, 1), drawn[(size_t)1 * v.window->width + 1]);
+}
+
 TEST_P(VisualTest, FlipCopiesOnlyTheTopLeft320x200) {
     v.Close();
     brektest::InitHeadlessVideo();

@@ -82,6 +82,37 @@ bool ClipBlock(const vxVisual* vis, const vxImage* img, int& sx, int& sy, int& x
     return w > 0 && h > 0;
 }
 
+// Sprites mix see-through and shown pixels in nearly every row, so a branch per pixel is
+// mispredicted often. Pixels are chosen by a mask instead, four at a time (GCC and Clang
+// vectors, plain code where the target has none); the pixels written are the same.
+typedef Uint32 FourPixels __attribute__((vector_size(16)));
+
+void CopyShown32(Uint8* dst, const unsigned char* src, int w) {
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        FourPixels s, d;
+        memcpy(&s, src + 4 * i, sizeof s);
+        memcpy(&d, dst + 4 * i, sizeof d);
+        const FourPixels hidden = (FourPixels)((s >> 24) == 0);
+        const FourPixels v = (s & ~hidden) | (d & hidden);
+        memcpy(dst + 4 * i, &v, sizeof v);
+    }
+    for (; i < w; ++i) {
+        const Uint32 s = Read32(src + 4 * i);
+        const Uint32 d = Read32(dst + 4 * i);
+        const Uint32 shown = (s >> 24) != 0 ? ~0u : 0u;
+        const Uint32 v = (s & shown) | (d & ~shown);
+        memcpy(dst + 4 * i, &v, 4);
+    }
+}
+
+void CopyShown16(Uint8* dst, const unsigned char* src, int w) {
+    for (int i = 0; i < w; ++i) {
+        const Uint32 pixel = Read32(src + 4 * i);
+        if ((pixel >> 24) != 0) Write16(dst + 2 * i, PIXEL32TO16(pixel));
+    }
+}
+
 const unsigned char* ImageRow(const vxImage* img, int sx, int y) {
     return img->Data() + (size_t)y * (size_t)img->Pitch() + (size_t)sx * (size_t)img->PixelWidth();
 }
@@ -160,8 +191,16 @@ vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool
 
 void vxgCloseVisual(vxVisual* vis) {
     if (!vis || !vis->pSurface) return;
-    SDL_FreeSurface(vis->pSurface);  // SDL leaves the window surface alone
+    if (vis->pSurface != SDL_GetVideoSurface()) SDL_FreeSurface(vis->pSurface);
     vis->pSurface = nullptr;
+}
+
+vxVisual* vxgOpenWindowVisual(vxVisual* vis) {
+    if (!Usable(vis) || vis->pSurface != SDL_GetVideoSurface()) return nullptr;
+    vxVisual* shared = new vxVisual(*vis);
+    shared->colorfore = vxColor(255, 255, 255);
+    shared->colorback = vxColor(0, 0, 0);
+    return shared;
 }
 
 bool vxgToggleFullScreen(vxVisual* vis) {
@@ -309,14 +348,10 @@ void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y
         for (int row = 0; row < h; ++row) {
             const unsigned char* src = ImageRow(img, sx, sy + row);
             Uint8* dst = Row(vis, y + row) + (size_t)x * vis->pixwidth;
-            for (int i = 0; i < w; ++i) {
-                const Uint32 pixel = Read32(src + 4 * i);
-                if ((pixel >> 24) == 0) continue;
-                if (to16)
-                    Write16(dst + 2 * i, PIXEL32TO16(pixel));
-                else
-                    memcpy(dst + 4 * i, &pixel, 4);
-            }
+            if (to16)
+                CopyShown16(dst, src, w);
+            else
+                CopyShown32(dst, src, w);
         }
     }
     vxgUnlock(vis);
@@ -337,7 +372,8 @@ void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, i
 
 void vxgFlip(vxVisual* dst, vxVisual* src) {
     if (!Usable(dst)) return;
-    if (Usable(src)) vxgDrawVisual(dst, src, 0, 0, 0, 0, 320, 200);
+    // A visual over the window is already in place; SDL cannot copy a surface onto itself.
+    if (Usable(src) && src->pSurface != dst->pSurface) vxgDrawVisual(dst, src, 0, 0, 0, 0, 320, 200);
     SDL_Flip(dst->pSurface);
 }
 

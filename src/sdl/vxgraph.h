@@ -42,6 +42,10 @@ extern Uint8 rShift, gShift, bShift, aShift;
 // Returns a new visual or nullptr when SDL gives no surface.
 vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool doublebuf);
 void vxgCloseVisual(vxVisual* vis);                 // frees the surface, not the object
+// A second visual over the window's own surface: what is drawn there is what the next
+// flip shows, with nothing copied. nullptr unless vis is the window; closing it leaves
+// the window open.
+vxVisual* vxgOpenWindowVisual(vxVisual* vis);
 // Window to full screen and back, keeping the surface; false when SDL cannot.
 bool vxgToggleFullScreen(vxVisual* vis);
 void SetPixelConversion(vxVisual* vis);             // start-up, on the window; logs masks/shifts
