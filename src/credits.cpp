@@ -3,6 +3,7 @@
 
 #include "graph.h"
 #include "menu.h"
+#include "paths.h"
 #include "vximage.h"
 
 namespace {
@@ -25,7 +26,7 @@ vxImage* pImageCredits = nullptr;
 void InitCredits() {
     delete pImageCredits;
     pImageCredits = new vxImage();
-    pImageCredits->Load("data/credits.tga");
+    pImageCredits->Load(M_ReadPath("data/credits.tga").c_str());
 
     creditsMenu.setSize(0);
     creditsMenu.setItems(creditsMenuItems);

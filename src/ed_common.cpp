@@ -12,6 +12,7 @@
 #include "ed_macros.h"
 #include "graph.h"
 #include "mission.h"
+#include "paths.h"
 #include "sys_error.h"
 #include "thing.h"
 #include "vximage.h"
@@ -42,7 +43,7 @@ void ED_CommonInit() {
     if (!LoadMacros()) SYS_WARNING("Failed to load macros!\n");
     delete pFont;
     pFont = new vxImage;
-    pFont->Load("data/simplefont.tga");
+    pFont->Load(M_ReadPath("data/simplefont.tga").c_str());
     SDL_ShowCursor(1);
     if (!vxiInit(pVisMain, 15)) {
         puts("failed init input stuff");

@@ -16,6 +16,7 @@
 #include "graph.h"
 #include "level.h"
 #include "mission.h"
+#include "paths.h"
 #include "sys_error.h"
 #include "sys_log.h"
 #include "thing.h"
@@ -134,8 +135,8 @@ void LoadEditLevel() {
     }
     unsigned char* pBuffer = level_load(0, szFile);
     if (!pBuffer) {
-        const std::string sPath = std::string("data/") + szFile;
-        if (access(sPath.c_str(), F_OK) == 0) {
+        const std::string sPath = M_DataName(szFile);
+        if (access(M_ReadPath(sPath).c_str(), F_OK) == 0) {
             SYS_ERROR("LVLED_Init(): can't read %s; it is not edited\n", sPath.c_str());
             ED_ShowStatus("Can't read the level file");
             return;

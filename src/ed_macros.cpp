@@ -13,6 +13,7 @@
 #include "ed_common.h"
 #include "ed_lvled.h"
 #include "level.h"
+#include "paths.h"
 #include "safe_write.h"
 #include "textline.h"
 
@@ -44,7 +45,7 @@ void ParseBlock(const char* s, int v[4]) {
 bool LoadMacros() {
     // Loading again must not keep the last visit's macros around.
     DeleteMacros();
-    FILE* f = fopen(kMacroFile, "r");
+    FILE* f = fopen(M_ReadPath(kMacroFile).c_str(), "r");
     if (!f) return false;
 
     char szLine[MACRO_LINE_SIZE];
@@ -172,7 +173,7 @@ std::string WithMacroAdded(const std::string& sFile, const std::string& sMacro) 
 
 bool AppendMacro(const SMacro& macro) {
     std::string sFile;
-    if (FILE* f = fopen(kMacroFile, "rb")) {
+    if (FILE* f = fopen(M_ReadPath(kMacroFile).c_str(), "rb")) {
         char buf[4096];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, f)) > 0) sFile.append(buf, n);
@@ -187,7 +188,7 @@ bool AppendMacro(const SMacro& macro) {
     }
     sMacro += "~\n";
     const std::string sNew = WithMacroAdded(sFile, sMacro);
-    if (!SafeWriteFile(kMacroFile, sNew.data(), sNew.size())) return false;
+    if (!SafeWriteFile(M_WritePath(kMacroFile).c_str(), sNew.data(), sNew.size())) return false;
     const int nPage = s_nPage;
     LoadMacros();
     SetMacroPage(nPage);

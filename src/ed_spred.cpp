@@ -15,6 +15,7 @@
 #include "ed_common.h"
 #include "graph.h"
 #include "mission.h"
+#include "paths.h"
 #include "sys_error.h"
 #include "sys_log.h"
 #include "vxinput.h"
@@ -262,8 +263,8 @@ void KeepUnsavedSets() {
             SYS_ERROR("Sprite editor: set %d has no attribute file; its edits are lost\n", a.nSet);
             continue;
         }
-        const std::string sKept = "data/" + ED_UnsavedName(pData->m_szDataFile);
-        if (pData->SaveData(sKept.c_str()) == 0)
+        const std::string sKept = M_DataName(ED_UnsavedName(pData->m_szDataFile).c_str());
+        if (pData->SaveData(M_WritePath(sKept).c_str()) == 0)
             Log("Sprite editor: unsaved edits of set %d kept in %s\n", a.nSet, sKept.c_str());
         else
             SYS_ERROR("Sprite editor: could not keep the unsaved edits of set %d in %s\n", a.nSet,

@@ -21,6 +21,7 @@
 #include "mission.h"
 #include "music.h"
 #include "numbers.h"
+#include "paths.h"
 #include "safe_write.h"
 #include "sys_error.h"
 #include "sys_log.h"
@@ -276,7 +277,7 @@ void DoPerLevelSetup() {
     pBackground = nullptr;
     if (pLevel->GetBackground() && pLevel->GetBackground()[0]) {
         pBackground = new vxImage;
-        if (pBackground->Load(pLevel->GetBackground()) != 0) {
+        if (pBackground->Load(M_ReadPath(pLevel->GetBackground()).c_str()) != 0) {
             delete pBackground;
             pBackground = nullptr;
         }
@@ -742,7 +743,7 @@ void GameLoop() {
 void GameInitialSetup() {
     SYS_DEBUG("GameInitialSetup()\n");
     InitHighScores();
-    LoadHighScores("hiscores.dat");
+    LoadHighScores(M_ReadPath(g_szHighScoreFile).c_str());
 
     gameMenu.setClrBack(vxColor(0, 0, 129));
     gameMenu.setSize(0);
@@ -752,11 +753,11 @@ void GameInitialSetup() {
     gameMenu.setYOffset(-1);
 
     SYS_DEBUG("GameInitialSetup(): loading sounds\n");
-    for (int i = 0; i < NUM_GAME_SOUNDS; ++i) g_iSounds[i] = vxSoundLoad(g_szSoundFiles[i]);
+    for (int i = 0; i < NUM_GAME_SOUNDS; ++i) g_iSounds[i] = vxSoundLoad(M_ReadPath(g_szSoundFiles[i]).c_str());
 
     if (!pSkinGame) {
         pSkinGame = new vxImage;
-        pSkinGame->Load("data/gameskin.tga");
+        pSkinGame->Load(M_ReadPath("data/gameskin.tga").c_str());
     }
 }
 
@@ -1151,7 +1152,7 @@ bool SavedInThisMission(FILE* pFile, int nItems) {
 }  // namespace
 
 bool SaveGame() {
-    const bool bSaved = SafeWriteFile(g_szSaveGameFile, [](FILE* pFile) {
+    const bool bSaved = SafeWriteFile(M_WritePath(g_szSaveGameFile).c_str(), [](FILE* pFile) {
         fprintf(pFile, "%d\n%d\n%d\n%d\n", g_nLevel, g_nScoreOld, g_nFirepowerOld, g_nHealthOld);
         InvSave(pFile);
         fprintf(pFile, "%s%s\n", kMissionLine, CurrentMissionName());
@@ -1162,7 +1163,7 @@ bool SaveGame() {
 }
 
 bool LoadGame() {
-    FILE* pFile = fopen(g_szSaveGameFile, "r");
+    FILE* pFile = fopen(M_ReadPath(g_szSaveGameFile).c_str(), "r");
     if (!pFile) return false;
 
     // Everything is read and checked before the running game is touched, so a damaged

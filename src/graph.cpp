@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "paths.h"
+
 vxVisual* pVisMain = nullptr;
 vxVisual* pVisBack = nullptr;
 vxVisual* pVisView = nullptr;
@@ -14,7 +16,7 @@ bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
     SDL_WM_SetCaption("Brek Zapmor", nullptr);
 
     // The icon has to be set before the video mode exists.
-    SDL_RWops* rw = SDL_RWFromFile("data/icon.bmp", "rb");
+    SDL_RWops* rw = SDL_RWFromFile(M_ReadPath("data/icon.bmp").c_str(), "rb");
     if (rw) {
         SDL_Surface* icon = SDL_LoadBMP_RW(rw, 1);
         if (icon) {
@@ -53,7 +55,7 @@ bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
     }
 
     g_pFont8x8 = new vxImage;
-    g_pFont8x8->Load("data/font.tga");  // without it text is simply not drawn
+    g_pFont8x8->Load(M_ReadPath("data/font.tga").c_str());  // without it text is simply not drawn
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "main.h"
 #include "menu.h"
 #include "numbers.h"
+#include "paths.h"
 #include "safe_write.h"
 #include "sys_error.h"
 #include "textline.h"
@@ -22,6 +23,7 @@
 
 std::vector<SScore> g_aScores;
 vxImage* g_pImgHighScores = nullptr;
+const char* const g_szHighScoreFile = "hiscores.dat";
 
 namespace {
 
@@ -215,7 +217,7 @@ void ShowHighScores() {
 
     if (!g_pImgHighScores) {
         g_pImgHighScores = new vxImage;
-        g_pImgHighScores->Load("data/hiscores.tga");
+        g_pImgHighScores->Load(M_ReadPath("data/hiscores.tga").c_str());
     }
     if (pVisBack) {
         vxgDrawImage(pVisBack, g_pImgHighScores, 0, 0, g_pImgHighScores->Width(),
@@ -238,7 +240,7 @@ void CheckHighScores(int score) {
     memset(name, 0, sizeof name);
     if (GetHighScoreUserName(name)) {
         AddHighScore(name, score);
-        SaveHighScores("hiscores.dat");
+        SaveHighScores(M_WritePath(g_szHighScoreFile).c_str());
     }
     ShowHighScores();
 }

@@ -14,6 +14,7 @@ extern std::vector<SScore> g_aScores;
 extern vxImage* g_pImgHighScores;
 
 void InitHighScores();
+extern const char* const g_szHighScoreFile;   // "hiscores.dat"
 bool LoadHighScores(const char* filename);
 bool SaveHighScores(const char* filename);
 bool IsNewHighScore(int score);

@@ -3,6 +3,7 @@
 
 #include "graph.h"
 #include "menu.h"
+#include "paths.h"
 #include "vximage.h"
 
 namespace {
@@ -33,7 +34,7 @@ void ShowInstructions() {
 
     if (!pImgInstructions) {
         pImgInstructions = new vxImage();
-        pImgInstructions->Load("data/instructions.tga");
+        pImgInstructions->Load(M_ReadPath("data/instructions.tga").c_str());
     }
     vxgDrawImage(pVisBack, pImgInstructions, 0, 0, 0, 0, pImgInstructions->Width(),
                  pImgInstructions->Height());

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "paths.h"
 #include "safe_write.h"
 #include "sys_error.h"
 
@@ -18,9 +19,8 @@ std::vector<unsigned char*> apLevels;
 
 namespace {
 
-std::string DataPath(const char* name) {
-    return std::string("data/") + (name ? name : "");
-}
+std::string ReadPath(const char* name) { return M_ReadPath(M_DataName(name)); }
+std::string WritePath(const char* name) { return M_WritePath(M_DataName(name)); }
 
 bool SlotExists(int slot) {
     return slot >= 0 && slot < (int)apLevels.size();
@@ -53,7 +53,12 @@ unsigned char* level_load(int slot, const char* filename) {
     if (slot < 0) return nullptr;
     level_delete(slot);
 
-    std::string path = DataPath(filename);
+    const std::string path = ReadPath(filename);
+    if (path.empty()) {
+        printf("level_load( %s ): not a file name inside data/.\n", filename ? filename : "(null)");
+        fflush(stdout);
+        return nullptr;
+    }
     int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) {
         printf("level_load( %s ): failed to open file.\n", path.c_str());
@@ -97,7 +102,7 @@ unsigned char* level_load(int slot, const char* filename) {
 }
 
 int level_save(int slot, const char* filename) {
-    std::string path = DataPath(filename);
+    const std::string path = WritePath(filename);
     unsigned char* buf = SlotExists(slot) ? apLevels[slot] : nullptr;
     if (!buf) {
         SYS_DEBUG("level_save( %d, %s ): NULL level!\n", slot, path.c_str());

@@ -18,6 +18,7 @@
 #include "menu.h"
 #include "mission.h"
 #include "music.h"
+#include "paths.h"
 #include "settings.h"
 #include "sys_error.h"
 #include "sys_log.h"
@@ -77,6 +78,13 @@ const char* const kHelpLines[] = {
     "---------------------------------------------------------",
 };
 
+// sdl12-compat can scale its window; 320x200 is tiny on today's screens. 640x480 is
+// scaled twice, so it still fits a screen. Whatever the player set stays.
+void AskForSharpScaling(bool b640) {
+    setenv("SDL12COMPAT_WINDOW_SCALING", b640 ? "2" : "3", 0);
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+}
+
 }  // namespace
 
 int BrekMain(int argc, char** argv) {
@@ -93,6 +101,8 @@ int BrekMain(int argc, char** argv) {
         }
     }
 
+    M_InitPaths(argc > 0 ? argv[0] : nullptr);
+    AskForSharpScaling(b640);
     if (BrekStartup(bFullScreen, b640) != 0) {
         SYS_ERROR("BrekStartup() failed.\n");
         // Nothing else is taken down, but SDL must stop its audio thread: left running, it
@@ -111,7 +121,7 @@ int BrekStartup(bool bFullScreen, bool b640) {
     InitLog();
     Log("\n================[ Starting Application Init ]===============\n");
 
-    g_Settings.Load(CONFIG_FILE);   // a missing file leaves the defaults
+    g_Settings.Load(M_ReadPath(CONFIG_FILE).c_str());   // a missing file leaves the defaults
     srand((unsigned int)time(nullptr));
     vxTimeInit();
     InitialiseGameKeySystem();
@@ -127,10 +137,10 @@ int BrekStartup(bool bFullScreen, bool b640) {
     MusicInit();
 
     g_pImgMain = new vxImage();
-    g_pImgMain->Load("data/main.tga");
+    g_pImgMain->Load(M_ReadPath("data/main.tga").c_str());
 
     InitMissionSystem();
-    if (LoadMissions("data/missions.txt") != 0) return -1;
+    if (LoadMissions(M_ReadPath("data/missions.txt").c_str()) != 0) return -1;
     Log("BrekStartup(): %d missions(s) found.\n", (int)g_apMissions.size());
 
     Log("BrekStartup(): Initializing keys ..\n");
@@ -153,7 +163,7 @@ void BrekCleanup() {
     KillCredits();
     Log("KillCredits() ok\n");
     // "ok" only for what was written: a failed save must show in the log as one.
-    Log(SaveHighScores("hiscores.dat") ? "SaveHighScores() ok\n" : "SaveHighScores() failed\n");
+    Log(SaveHighScores(M_WritePath(g_szHighScoreFile).c_str()) ? "SaveHighScores() ok\n" : "SaveHighScores() failed\n");
     GameFinalCleanup();
     Log("GameFinalCleanup() ok\n");
     vxiDone();
@@ -168,7 +178,7 @@ void BrekCleanup() {
     vxTimeDone();
     Log("vxTimeDone() ok\n");
     // Last, so that everything changed during the run is written once, with SDL gone.
-    Log(g_Settings.Save(CONFIG_FILE) ? "g_Settings.Save(CONFIG_FILE) ok\n"
+    Log(g_Settings.Save(M_WritePath(CONFIG_FILE).c_str()) ? "g_Settings.Save(CONFIG_FILE) ok\n"
                                      : "g_Settings.Save(CONFIG_FILE) failed\n");
     Log("================[ Application Kill Complete ]===============\n\n");
 }
@@ -180,7 +190,7 @@ void InitMainMenu() {
     mainMenu.setMenuCursor(mainMenuCursor);
     mainMenu.setXOffset(-1);
     mainMenu.setYOffset(-1);
-    mainMenu.setSoundMove((unsigned int)vxSoundLoad("data/sounds/cardflip.wav"));
+    mainMenu.setSoundMove((unsigned int)vxSoundLoad(M_ReadPath("data/sounds/cardflip.wav").c_str()));
 }
 
 void KillMainMenu() {}

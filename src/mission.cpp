@@ -8,6 +8,7 @@
 #include <string>
 
 #include "numbers.h"
+#include "paths.h"
 #include "safe_write.h"
 #include "sys_error.h"
 #include "sys_log.h"
@@ -78,8 +79,7 @@ int CSpriteData::LoadSpriteImage() {
     // The image object stays even when the file can't be read: the set then draws empty.
     m_pImage = new vxImage;
     if (!m_szImageFile) return -1;
-    std::string path = std::string("data/") + m_szImageFile;
-    return m_pImage->Load(path.c_str());
+    return m_pImage->Load(M_ReadPath(M_DataName(m_szImageFile)).c_str());
 }
 
 int CSpriteData::LoadData(const char* filename) {
@@ -227,7 +227,8 @@ int CMission::LoadSprites() {
         CSpriteData* sd = m_apSprites[i];
         if (!sd) continue;
         sd->LoadSpriteImage();
-        sd->LoadData(sd->m_szDataFile);
+        const std::string sFile = M_ReadPath(M_DataName(sd->m_szDataFile));
+        sd->LoadData(sFile.empty() ? nullptr : sFile.c_str());
     }
     return 0;
 }
@@ -241,8 +242,7 @@ int CMission::SaveSprites() {
             SYS_ERROR("CMission::SaveSprites(): set %d has no attribute file\n", i);
             continue;
         }
-        std::string path = std::string("data/") + sd->m_szDataFile;
-        if (sd->SaveData(path.c_str()) != 0) return -1;
+        if (sd->SaveData(M_WritePath(M_DataName(sd->m_szDataFile)).c_str()) != 0) return -1;
     }
     return 0;
 }
@@ -250,10 +250,10 @@ int CMission::SaveSprites() {
 int CMission::Load(const char* filename) {
     if (!filename) return -1;
     if (!*filename) return -2;
-    std::string path = std::string("data/") + filename;
-    FILE* f = fopen(path.c_str(), "r");
+    const std::string path = M_DataName(filename);
+    FILE* f = fopen(M_ReadPath(path).c_str(), "r");
     if (!f) {
-        SYS_ERROR("CMission::Load( %s ) Unable to open file.\n", path.c_str());
+        SYS_ERROR("CMission::Load( %s ) Unable to open file.\n", path.empty() ? filename : path.c_str());
         return -3;
     }
     SYS_DEBUG("CMission::Load( %s ): Loading ...\n", path.c_str());

@@ -6,6 +6,7 @@
 
 #include "keys.h"
 #include "mission.h"
+#include "paths.h"
 #include "settings.h"
 #include "vxmusic.h"
 
@@ -21,7 +22,7 @@ void MusicInit() {
     vxMusicSetOn(g_Settings.FindSettingInt(MUSIC_SETTING) != 0);
 }
 
-void MusicForMenus() { vxMusicPlay(MENU_MUSIC_FILE); }
+void MusicForMenus() { vxMusicPlay(M_ReadPath(MENU_MUSIC_FILE).c_str()); }
 
 // The name comes from a mission file: only lower-case letters, digits and "_" may
 // become part of a path, so no name reaches outside data/music.
@@ -38,7 +39,9 @@ const char* MusicTrackFile(const char* szTrack, char* szOut, int nSize) {
 
 void MusicForLevel(const CLevel* pLevel) {
     char szFile[128];
-    vxMusicPlay(MusicTrackFile(pLevel ? pLevel->GetTrack() : nullptr, szFile, sizeof szFile));
+    MusicTrackFile(pLevel ? pLevel->GetTrack() : nullptr, szFile, sizeof szFile);
+    // No track means silence: an empty name must stay empty.
+    vxMusicPlay(szFile[0] ? M_ReadPath(szFile).c_str() : "");
 }
 
 bool MusicKeyPressed(bool bDownNow, bool bDownBefore) {

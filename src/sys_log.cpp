@@ -5,9 +5,11 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 #include "m_misc.h"
+#include "paths.h"
 #include "sys_error.h"
 #include "vxstring.h"
 
@@ -118,7 +120,8 @@ void BackupAndCreate(FILE** slot, const char* filename, int depth)
     PushBackup(name, depth);
 
     // Still there when the rotation could not move it: added to, not thrown away.
-    *slot = fopen(name, access(name, F_OK) == 0 ? "a" : "w");
+    const std::string path = M_WritePath(name);
+    *slot = fopen(path.c_str(), access(path.c_str(), F_OK) == 0 ? "a" : "w");
     if (!*slot) {
         _SetFileAndLine("src/sys_log", 210);
         _SYS_Error("Could not ceate log file!\n");
@@ -129,13 +132,14 @@ void PushBackup(const char* path, int depth)
 {
     if (!path)
         return;
-    FILE* f = fopen(path, "r");
+    const std::string file = M_WritePath(path);
+    FILE* f = fopen(file.c_str(), "r");
     if (!f)
         return;  // nothing to keep
     fclose(f);
 
     if (depth >= log_backup_level) {
-        remove(path);
+        remove(file.c_str());
         return;
     }
 
@@ -147,7 +151,7 @@ void PushBackup(const char* path, int depth)
 
     // Move the older generation out of the way before it is overwritten.
     PushBackup(backup, depth + 1);
-    rename(path, backup);
+    rename(file.c_str(), M_WritePath(backup).c_str());
 }
 
 void Log(const char* fmt, ...)

@@ -5,6 +5,7 @@
 #include "game.h"
 #include "hero.h"
 #include "inventory.h"
+#include "paths.h"
 #include "sys_error.h"
 #include "vxsound.h"
 
@@ -164,7 +165,7 @@ CTeleporter::CTeleporter() : m_nCountdown(0), m_bTeleporting(false), m_nDestX(5)
     static bool s_bSoundTried = false;
     if (!s_bSoundTried) {
         s_bSoundTried = true;
-        c_iSoundTeleport = vxSoundLoad(TELEPORT_SOUND_FILE);
+        c_iSoundTeleport = vxSoundLoad(M_ReadPath(TELEPORT_SOUND_FILE).c_str());
     }
     m_eLayer = LAYER_4;
     SetActionBounds(-8, -16, 23, 15);

@@ -118,17 +118,25 @@ TEST_F(LevelTest, MissingFileLeavesNoSlotBehind) {
 TEST_F(LevelTest, UnreadableFileIsAFailureNotAnEmptyLevel) {
     mkdir("data/sub", 0755);
     WriteFile("data/in.lvl", PatternLevel());
-    for (const char* name : {"sub", "sub/", ""}) {
-        SCOPED_TRACE(std::string("[") + name + "]");
+    // A folder opens but does not read; names that are no file name are not opened at all.
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"sub", "level_load( data/sub ): failed to read file.\n"},
+        {"sub/", "level_load( sub/ ): not a file name inside data/.\n"},
+        {"", "level_load(  ): not a file name inside data/.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.name + "]");
         g_pLevel = level_load(0, "in.lvl");
         ASSERT_NE(nullptr, g_pLevel);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(nullptr, level_load(0, name));
+        EXPECT_EQ(nullptr, level_load(0, c.name));
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(0, level_count());
         EXPECT_EQ(nullptr, g_pLevel);
-        EXPECT_NE(std::string::npos, out.find("level_load( data/" + std::string(name) + " ): failed to read file.\n"))
-            << out;
+        EXPECT_NE(std::string::npos, out.find(c.message)) << out;
     }
 }
 

@@ -27,6 +27,7 @@
 #include "graph.h"
 #include "main.h"
 #include "mission.h"
+#include "paths.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ int Soak(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    M_InitPaths(argc > 0 ? argv[0] : nullptr);
     if (argc >= 2 && strcmp(argv[1], "soak") == 0) return Soak(argc, argv);
     if (argc < 3) {
         Usage();
