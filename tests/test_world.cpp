@@ -123,7 +123,6 @@ TEST_F(ShippedData, MissionsNameTheirLevelsBackdropsAndSets) {
 // Levels made before jumps were measured, each with a jump under the fair window; a level
 // leaves the list when it is rebuilt, and the list may only shrink.
 const std::set<std::string> kTightLevelsToRebuild = {
-    "levels/campaign4.lvl",
     "levels/campaign7.lvl",
     "levels/campaign8.lvl",
     "levels/training8.lvl"};
