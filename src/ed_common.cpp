@@ -293,13 +293,20 @@ void ED_DrawStatus(int x, int y) {
     ED_DrawString(x, y, szText);
 }
 
-// ---- Leaving with unsaved edits ------------------------------------------------------
+// ---- The editor loop and leaving with unsaved edits ----------------------------------
 
 const char* const ED_LEAVE_PROMPT = "Unsaved! F1 save+leave ESC discard, else stay";
 
-void ED_AskToLeave() { ED_ShowStatusUntilReplaced(ED_LEAVE_PROMPT); }
+namespace {
 
-ELeaveAnswer ED_LeaveAnswer() {
+const SEditorSteps* s_pRunning = nullptr;   // the editor in ED_EditorLoop
+switch_e s_eLeaveTo = SWITCH_NONE;          // the prompt to leave for this mode is up
+
+enum ELeaveAnswer { LEAVE_WAIT, LEAVE_SAVE, LEAVE_DISCARD, LEAVE_STAY };
+
+// The answer given by the keys pressed at the latest poll; clears the prompt unless
+// it is LEAVE_WAIT.
+ELeaveAnswer LeaveAnswer() {
     ELeaveAnswer eAnswer = LEAVE_WAIT;
     if (vxiKeyPressed(VXKEY_F1)) {
         eAnswer = LEAVE_SAVE;
@@ -311,6 +318,61 @@ ELeaveAnswer ED_LeaveAnswer() {
     }
     if (eAnswer != LEAVE_WAIT) ED_ShowStatus("");
     return eAnswer;
+}
+
+// While the prompt is up, a frame only waits for its answer.
+switch_e AnswerLeavePrompt(const SEditorSteps& steps) {
+    const switch_e eTo = s_eLeaveTo;
+    const ELeaveAnswer eAnswer = LeaveAnswer();
+    if (eAnswer == LEAVE_WAIT) return SWITCH_NONE;
+    s_eLeaveTo = SWITCH_NONE;
+    if (eAnswer == LEAVE_SAVE) {
+        steps.pfnSave();
+        // A failed save stays, with its message up.
+        return steps.pfnModified() ? SWITCH_NONE : eTo;
+    }
+    if (eAnswer == LEAVE_DISCARD) {
+        if (steps.pfnDiscard) steps.pfnDiscard();
+        // The other editor leaves on a held Escape: it must not take this one.
+        if (eTo != SWITCH_QUIT) vxiWaitForKeyUp(VXKEY_ESCAPE);
+        return eTo;
+    }
+    return SWITCH_NONE;
+}
+
+}  // namespace
+
+bool ED_LeaveNow(int nKey, switch_e eTo) {
+    if (!s_pRunning || !s_pRunning->pfnModified()) return true;
+    if (vxiKeyPressed(nKey)) s_eLeaveTo = eTo;
+    return false;
+}
+
+switch_e ED_EditorLoop(const SEditorSteps& steps) {
+    const SEditorSteps* const pOuter = s_pRunning;
+    s_pRunning = &steps;
+    s_eLeaveTo = SWITCH_NONE;
+    switch_e eNext = SWITCH_NONE;
+    for (;;) {
+        steps.pfnRedraw();
+        // One frame at a time, not as fast as the machine goes.
+        vxTimeDelay(10);
+        vxiPoll();
+        if (vxiQuitRequested()) {
+            steps.pfnKeepUnsaved();
+            eNext = SWITCH_QUIT;
+            break;
+        }
+        const bool bAsking = s_eLeaveTo != SWITCH_NONE;
+        eNext = bAsking ? AnswerLeavePrompt(steps) : steps.pfnFrame();
+        // Put up last, so that nothing else the frame showed covers it.
+        if (!bAsking && s_eLeaveTo != SWITCH_NONE) ED_ShowStatusUntilReplaced(ED_LEAVE_PROMPT);
+        if (eNext == steps.eOther || eNext == SWITCH_QUIT) break;
+    }
+    s_pRunning = pOuter;
+    s_eLeaveTo = SWITCH_NONE;
+    if (eNext == SWITCH_QUIT) ED_ClearScreen();
+    return eNext;
 }
 
 // ---- Modifiers ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "ed.h"
 #include "vxgraph.h"
 
 class vxImage;
@@ -75,15 +76,26 @@ void ED_ShowStatusUntilReplaced(const char* text);
 const char* ED_StatusText();
 void ED_DrawStatus(int x, int y);
 
-// ---- Leaving with unsaved edits ------------------------------------------------------
+// ---- The editor loop and leaving with unsaved edits -------------------------------
 // Stays on the status line until answered: F1 saves and leaves, Escape discards and
 // leaves, any other key stays.
 extern const char* const ED_LEAVE_PROMPT;
-enum ELeaveAnswer { LEAVE_WAIT, LEAVE_SAVE, LEAVE_DISCARD, LEAVE_STAY };
-void ED_AskToLeave();
-// The answer given by the keys pressed at the latest poll; clears the prompt unless
-// it is LEAVE_WAIT.
-ELeaveAnswer ED_LeaveAnswer();
+
+// What one editor brings to the loop both run.
+struct SEditorSteps {
+    void (*pfnRedraw)();        // the whole screen, flipped
+    switch_e (*pfnFrame)();     // one frame's keys and mouse: the mode to leave for, or SWITCH_NONE
+    bool (*pfnModified)();      // edits not yet saved
+    void (*pfnSave)();          // a save that fails leaves pfnModified true
+    void (*pfnDiscard)();       // drops the edits; null when leaving drops them anyway
+    void (*pfnKeepUnsaved)();   // on a quit request: the edits go beside their files
+    switch_e eOther;            // the other editor, which the loop returns rather than quits for
+};
+// Frames until the editor is left; returns eOther or SWITCH_QUIT.
+switch_e ED_EditorLoop(const SEditorSteps& steps);
+// For a frame whose leave key (Escape, or the key to the other editor) is down: true to
+// leave for eTo now; with unsaved edits a fresh press puts the prompt up instead.
+bool ED_LeaveNow(int nKey, switch_e eTo);
 
 // ---- Edits not yet saved ------------------------------------------------------------
 // A quit waits for no one to save: unsaved edits are written beside their file under

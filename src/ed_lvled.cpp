@@ -8,7 +8,6 @@
 #include <vector>
 #include <new>
 #include <string>
-#include <string>
 #include <unistd.h>
 
 #include "ed_common.h"
@@ -48,7 +47,6 @@ std::deque<EditStep> s_aUndo, s_aRedo;
 EditStep s_open;            // the step being made
 int s_nOpenDepth = 0;       // steps may nest (a fill during a stroke joins the stroke)
 bool s_bNewLevel = false;
-switch_e s_eLeaveTo = SWITCH_NONE;   // the prompt to leave over unsaved edits is up
 
 // The rectangle Shift + drag marked on the detail view, in level blocks.
 struct SSelection {
@@ -935,10 +933,7 @@ switch_e HandleFrame() {
     HandleArrows();
     HandleFillAndMacros();
     if (vxiKeyPressed(VXKEY_F1)) SaveLevel();
-    if (vxiKeyDown(VXKEY_F4)) {
-        if (!LVLED_Modified()) return SWITCH_SPRED;
-        if (vxiKeyPressed(VXKEY_F4)) s_eLeaveTo = SWITCH_SPRED;
-    }
+    if (vxiKeyDown(VXKEY_F4) && ED_LeaveNow(VXKEY_F4, SWITCH_SPRED)) return SWITCH_SPRED;
     if (vxiKeyPressed(VXKEY_X) && !ED_CtrlDown()) bLevelFore = !bLevelFore;
     HandleUndoKeys();
     HandleSelectionKeys();
@@ -953,55 +948,15 @@ switch_e HandleFrame() {
         if (vxiKeyPressed(VXKEY_N)) StepSpriteSet(-1);
         if (vxiKeyPressed(VXKEY_M)) StepSpriteSet(1);
     }
-    if (bEscape) {
-        if (!LVLED_Modified()) return SWITCH_QUIT;
-        if (vxiKeyPressed(VXKEY_ESCAPE)) s_eLeaveTo = SWITCH_QUIT;
-    }
-    if (s_eLeaveTo != SWITCH_NONE) ED_AskToLeave();
-    return SWITCH_NONE;
-}
-
-// While the leave prompt is up, the frame only waits for its answer.
-switch_e AnswerLeavePrompt() {
-    const switch_e eTo = s_eLeaveTo;
-    switch (ED_LeaveAnswer()) {
-    case LEAVE_WAIT:
-        return SWITCH_NONE;
-    case LEAVE_SAVE:
-        s_eLeaveTo = SWITCH_NONE;
-        SaveLevel();
-        // A failed save stays, with its message up.
-        return LVLED_Modified() ? SWITCH_NONE : eTo;
-    case LEAVE_DISCARD:
-        s_eLeaveTo = SWITCH_NONE;
-        // The other editor leaves on a held Escape: it must not take this one.
-        if (eTo != SWITCH_QUIT) vxiWaitForKeyUp(VXKEY_ESCAPE);
-        return eTo;
-    case LEAVE_STAY:
-        break;
-    }
-    s_eLeaveTo = SWITCH_NONE;
+    if (bEscape && ED_LeaveNow(VXKEY_ESCAPE, SWITCH_QUIT)) return SWITCH_QUIT;
     return SWITCH_NONE;
 }
 
 }  // namespace
 
 switch_e LVLED_MainLoop() {
-    s_eLeaveTo = SWITCH_NONE;
     s_stroke = SStroke();
-    for (;;) {
-        RedrawView();
-        // One frame at a time, not as fast as the machine goes.
-        vxTimeDelay(10);
-        vxiPoll();
-        if (vxiQuitRequested()) {
-            KeepUnsavedLevel();
-            break;
-        }
-        const switch_e eNext = s_eLeaveTo != SWITCH_NONE ? AnswerLeavePrompt() : HandleFrame();
-        if (eNext == SWITCH_SPRED) return eNext;
-        if (eNext == SWITCH_QUIT) break;
-    }
-    ED_ClearScreen();
-    return SWITCH_QUIT;
+    static const SEditorSteps kSteps = {RedrawView, HandleFrame, LVLED_Modified, SaveLevel, nullptr,
+                                        KeepUnsavedLevel, SWITCH_SPRED};
+    return ED_EditorLoop(kSteps);
 }

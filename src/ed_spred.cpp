@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <deque>
-#include <string>
 #include <vector>
 
 #include "block.h"
@@ -61,7 +60,6 @@ struct SSetAttributes {
     int anExtras[SPRITES_PER_SET][SPRITE_EXTRAS];
 };
 std::vector<SSetAttributes> s_aSaved;
-switch_e s_eLeaveTo = SWITCH_NONE;   // the prompt to leave over unsaved edits is up
 
 // One sprite's type and extras, and one undo step: a sprite before and after a change.
 struct SAttributes {
@@ -420,10 +418,7 @@ switch_e HandleFrame() {
     const SAttributes before = ReadAttributes(nSet, nSprite);
     HandleMouse(ED_CtrlDown());
     NoteChange(nSet, nSprite, before, mouse_b != 0);
-    if (vxiKeyDown(VXKEY_F5)) {
-        if (!AttributesModified()) return SWITCH_LVLED;
-        if (vxiKeyPressed(VXKEY_F5)) s_eLeaveTo = SWITCH_LVLED;
-    }
+    if (vxiKeyDown(VXKEY_F5) && ED_LeaveNow(VXKEY_F5, SWITCH_LVLED)) return SWITCH_LVLED;
 
     struct SArrow {
         int nKey, nDelta;
@@ -446,51 +441,14 @@ switch_e HandleFrame() {
     }
     HandleUndoKeys();
 
-    if (bEscape) {
-        if (!AttributesModified()) return SWITCH_QUIT;
-        if (vxiKeyPressed(VXKEY_ESCAPE)) s_eLeaveTo = SWITCH_QUIT;
-    }
-    if (s_eLeaveTo != SWITCH_NONE) ED_AskToLeave();
-    return SWITCH_NONE;
-}
-
-// While the leave prompt is up, the frame only waits for its answer.
-switch_e AnswerLeavePrompt() {
-    const switch_e eTo = s_eLeaveTo;
-    const ELeaveAnswer eAnswer = ED_LeaveAnswer();
-    if (eAnswer == LEAVE_WAIT) return SWITCH_NONE;
-    s_eLeaveTo = SWITCH_NONE;
-    if (eAnswer == LEAVE_SAVE) {
-        SaveSprites();
-        // A failed save stays, with its message up.
-        return AttributesModified() ? SWITCH_NONE : eTo;
-    }
-    if (eAnswer == LEAVE_DISCARD) {
-        RestoreSavedAttributes();
-        // The other editor leaves on a held Escape: it must not take this one.
-        if (eTo != SWITCH_QUIT) vxiWaitForKeyUp(VXKEY_ESCAPE);
-        return eTo;
-    }
+    if (bEscape && ED_LeaveNow(VXKEY_ESCAPE, SWITCH_QUIT)) return SWITCH_QUIT;
     return SWITCH_NONE;
 }
 
 }  // namespace
 
 switch_e SPRED_MainLoop() {
-    s_eLeaveTo = SWITCH_NONE;
-    for (;;) {
-        RedrawView();
-        // One frame at a time, not as fast as the machine goes.
-        vxTimeDelay(10);
-        vxiPoll();
-        if (vxiQuitRequested()) {
-            KeepUnsavedSets();
-            break;
-        }
-        const switch_e eNext = s_eLeaveTo != SWITCH_NONE ? AnswerLeavePrompt() : HandleFrame();
-        if (eNext == SWITCH_LVLED) return eNext;
-        if (eNext == SWITCH_QUIT) break;
-    }
-    ED_ClearScreen();
-    return SWITCH_QUIT;
+    static const SEditorSteps kSteps = {RedrawView, HandleFrame, AttributesModified, SaveSprites,
+                                        RestoreSavedAttributes, KeepUnsavedSets, SWITCH_LVLED};
+    return ED_EditorLoop(kSteps);
 }
