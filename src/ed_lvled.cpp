@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ed_common.h"
+#include "ed_lvcheck.h"
 #include "ed_macros.h"
 #include "graph.h"
 #include "level.h"
@@ -88,6 +89,7 @@ const char* const kMoreTools[] = {
     "PgUp/Dn Macro page",
     "^Click  Pick the brush there",
     "O       Thing overlay",
+    "C       Check the level; hide",
 };
 
 inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -125,6 +127,7 @@ void LoadEditLevel() {
     s_open.clear();
     s_nOpenDepth = 0;
     s_selection.bActive = false;
+    LVCHECK_Hide();
     const char* szFile = EditLevelFile();
     if (!szFile || !szFile[0]) {
         // An empty name would open the data directory itself.
@@ -231,6 +234,11 @@ void ShowInstructions() {
         y += 8;
     }
     y = LVLED_TOOLS_Y;
+    // A check's result takes the list's place while it is shown.
+    if (LVCHECK_Shown()) {
+        LVCHECK_DrawList(0, y, LVLED_TOOLS_CHARS, LVLED_TOOLS_LINES);
+        return;
+    }
     for (const char* szLine : kMoreTools) {
         ED_DrawString(0, y, szLine);
         y += 8;
@@ -277,6 +285,7 @@ void RedrawView() {
     DBC_DrawBoxContents();
     DrawMinimap();
     DrawOverlay();
+    LVCHECK_DrawMarks();
     DrawSelection();
     ShowLevelName();
     ShowMacros();
@@ -655,6 +664,8 @@ void ShowBlockUnderPointer() {
     std::string sNote = ThingNote(bx, by, true);
     const std::string sBack = ThingNote(bx, by, false);
     if (!sBack.empty()) sNote = sNote.empty() ? sBack : sNote + "; " + sBack;
+    // On a cell the check marked, what it found there comes first.
+    if (const SCheckNote* pFound = LVCHECK_NoteAt(bx, by)) sNote = pFound->sText;
     snprintf(szLine, sizeof szLine, "%.45s", sNote.c_str());
     ED_DrawString(LVLED_STATUS_X, LVLED_INFO_Y + 16, szLine);
 }
@@ -938,6 +949,12 @@ switch_e HandleFrame() {
     HandleUndoKeys();
     HandleSelectionKeys();
     if (vxiKeyPressed(VXKEY_O)) s_bOverlay = !s_bOverlay;
+    if (vxiKeyPressed(VXKEY_C) && !ED_CtrlDown()) {
+        if (LVCHECK_Shown())
+            LVCHECK_Hide();
+        else
+            LVCHECK_Run();
+    }
 
     if (ED_CtrlDown()) {
         if (vxiKeyPressed(VXKEY_M))

@@ -17,7 +17,9 @@ enum {
     LVLED_STATUS_Y = 282,
     LVLED_INFO_Y = 290,         // the block under the pointer, three lines
     LVLED_UNDO_STEPS = 256,     // the oldest steps go beyond this
-    LVLED_TOOLS_Y = 208         // the further tools' list, under the overview
+    LVLED_TOOLS_Y = 208,        // the further tools' list, under the overview
+    LVLED_TOOLS_CHARS = 34,     // it has room up to the detail view's left
+    LVLED_TOOLS_LINES = 12      // and down to the brushes
 };
 
 // Kept from one visit to the next (the level itself is reloaded each time). The level

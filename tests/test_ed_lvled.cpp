@@ -870,6 +870,95 @@ TEST_F(LevelEditorThings, TheOverlayMarksThingsOnBothMapsAndJoinsTeleporterPairs
         });
 }
 
+// ---- The level check ----------------------------------------------------------------------
+
+// Levels that are solid but for a room (x 2-30, y 2-10) with its floor at row 11.
+class LevelEditorCheck : public LevelEditorThings {
+protected:
+    enum { WALL = 30, EXIT = 31, START = 22 };
+    void SetUp() override {
+        LevelEditorThings::SetUp();
+        Sprite(5, WALL, 0, {{SPRITE_EXTRA_FLAGS, SPRITE_FLAG_SOLID}});
+        Sprite(5, EXIT, TYPE_EXIT, {});
+    }
+    static SLevelFile Room() {
+        SLevelFile lvl;
+        for (int y = 0; y < LEVEL_HEIGHT; ++y)
+            for (int x = 0; x < LEVEL_WIDTH; ++x)
+                if (x < 2 || x > 30 || y < 2 || y > 10) lvl.Fg(x, y, 5, WALL);
+        return lvl;
+    }
+    static bool Red(int x, int y) { return At(x, y).rgb == 0xFF0000u; }
+};
+
+TEST_F(LevelEditorCheck, CListsAndMarksWhatIsWrongWithTheLevelAndCAgainHidesIt) {
+    SLevelFile lvl = Room();
+    lvl.Bg(4, 10, 5, START);
+    lvl.Bg(8, 10, 5, START);
+    lvl.Fg(0, 5, 0, 0);     // a hole in the border, out of the hero's reach
+    lvl.Save("l0.lvl");
+    const int nOpenX = 1, nOpenY = 11;      // overview pixel of cell (0, 5)
+    Run(Join({{MoveTo(ViewX(4), ViewY(10))},
+              Tap(SDLK_c),
+              {Check([] {
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 17), "Check:.3.problems");
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y, 34), "-.Check:.3.problems.(C.hides).----");
+                  const char* const aLines[] = {
+                      "the.level.has.2.hero.starts,.not",
+                      "..one",
+                      "the.level.has.no.exit",
+                      "0,5.the.outer.ring.of.blocks.is",
+                      "..not.all.solid",
+                      "4,10.one.of.the.hero.starts",
+                      "8,10.one.of.the.hero.starts",
+                  };
+                  for (int i = 0; i < 7; ++i)
+                      EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 8 * (i + 1), (int)strlen(aLines[i])), aLines[i]) << i;
+                  EXPECT_TRUE(IsBlack(0, LVLED_TOOLS_Y + 8 * 8, 270, 8)) << "nothing more";
+                  // Marked on the overview (around each cell's box) and on the detail view.
+                  EXPECT_TRUE(Red(6, 20) && Red(14, 20) && Red(3, 10)) << "both starts and the hole";
+                  EXPECT_TRUE(Red(LVLED_VIEW_X + 4 * 16, LVLED_VIEW_Y + 10 * 16 + 8));
+                  EXPECT_TRUE(Red(LVLED_VIEW_X, LVLED_VIEW_Y + 5 * 16 + 8));
+                  EXPECT_FALSE(Red(LVLED_VIEW_X + 6 * 16, LVLED_VIEW_Y + 10 * 16 + 8)) << "an unmarked cell";
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_INFO_Y + 16, 22), "one.of.the.hero.starts");
+              })},
+              {MoveTo(nOpenX, nOpenY),
+               Check([] { EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_INFO_Y + 16, 15), "the.outer.ring."); })},
+              Tap(SDLK_c),
+              {Check([] {
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y, 8), "-.More:.");
+                  EXPECT_FALSE(Red(6, 20));
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_INFO_Y + 16, 4), "....");
+              })}}));
+}
+
+// The check reads the level as it is in the editor, unsaved edits and all.
+TEST_F(LevelEditorCheck, TheCheckJudgesTheEditedLevelAndFindsAnExitOutOfReach) {
+    SLevelFile lvl = Room();
+    lvl.Bg(4, 10, 5, START);
+    lvl.Fg(20, 10, 5, EXIT);
+    lvl.Save("l0.lvl");
+    bLevelFore = true;
+    sprite0a = 5;
+    sprite0b = WALL;
+    Run(Join({Tap(SDLK_c),
+              {Check([] {
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 23), "Check:.OK,.the.exit.in.");
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 8, 4), "....") << "nothing listed";
+              })},
+              Tap(SDLK_c),
+              // A wall from ceiling to floor between the start and the exit.
+              {Press(LMB, ViewX(12), ViewY(2)), MoveTo(ViewX(12), ViewY(10)), Release(LMB, ViewX(12), ViewY(10))},
+              Tap(SDLK_c),
+              {Check([] {
+                  EXPECT_TRUE(LVLED_Modified());
+                  EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 16), "Check:.1.problem");
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 8, 34), "4,10.no.way.from.the.hero.start.to");
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 16, 11), "..an.exit..");
+                  EXPECT_TRUE(Red(6, 20)) << "marked at the start";
+              })}}));
+}
+
 // ---- Setting blocks directly ---------------------------------------------------------------
 
 TEST_F(LevelEditor, SetLevelIgnoresBlocksOutsideTheLevelAndValuesABlockCannotHold) {
