@@ -124,8 +124,7 @@ TEST_F(ShippedData, MissionsNameTheirLevelsBackdropsAndSets) {
 // leaves the list when it is rebuilt, and the list may only shrink.
 const std::set<std::string> kTightLevelsToRebuild = {
     "levels/campaign7.lvl",
-    "levels/campaign8.lvl",
-    "levels/training8.lvl"};
+    "levels/campaign8.lvl"};
 
 TEST_F(ShippedData, EveryLevelCanBePlayedThroughFairly) {
     for (CMission* m : g_apMissions) {
