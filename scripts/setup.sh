@@ -42,11 +42,23 @@ brek_install_fuzz_deps() {
     brek_apt_install "fuzzing dependencies" "${missing[@]}"
 }
 
+# The static checker that ./run-tests and CI run over src/.
+brek_install_check_deps() {
+    brek_have_pkg cppcheck || brek_apt_install "checking tools" cppcheck
+}
+
 # brek_build <build dir> [extra cmake args...]; BREK_TARGET limits the build to one target.
+# Other arguments than last time configure the folder afresh, so none of the old ones
+# linger; none at all (./play) keep whatever the folder was configured with.
 brek_build() {
     local dir="$1"; shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
+    local stamp="$dir/.brek-cmake-args" want
+    want="$(printf '%s\n' "${CXX:-}" "$@")"
+    if [ ! -f "$dir/CMakeCache.txt" ] ||
+        { [ $# -gt 0 ] && { [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; }; }; then
+        rm -f "$dir/CMakeCache.txt" "$stamp"
         cmake -S "$brek_root" -B "$dir" "$@"
+        printf '%s\n' "$want" > "$stamp"
     fi
     cmake --build "$dir" -j "$(nproc)" ${BREK_TARGET:+--target "$BREK_TARGET"}
 }

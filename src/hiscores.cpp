@@ -154,7 +154,7 @@ bool GetHighScoreUserName(char* name) {
             CornyDialogEffect(60, 64, 200, 64, false);
         }
 
-        const bool bShift = (vxiGetModState() & KMOD_SHIFT) != 0;
+        const bool bShiftHeld = (vxiGetModState() & KMOD_SHIFT) != 0;
         vxiPollBegin();
         SDL_Event event;
         while (vxiPollEvents(event)) {
@@ -162,9 +162,9 @@ bool GetHighScoreUserName(char* name) {
             const int key = event.key.keysym.sym;
             char c = 0;
             if (key >= SDLK_a && key <= SDLK_z) {
-                c = (char)(bShift ? key - SDLK_a + 'A' : key);
+                c = (char)(bShiftHeld ? key - SDLK_a + 'A' : key);
             } else if (key >= SDLK_0 && key <= SDLK_9) {
-                c = bShift ? szShiftDigits[key - SDLK_0] : (char)key;
+                c = bShiftHeld ? szShiftDigits[key - SDLK_0] : (char)key;
             } else if (key == SDLK_BACKSPACE) {
                 size_t len = strlen(name);
                 if (len > 0) name[len - 1] = '\0';

@@ -703,7 +703,7 @@ SLevelCheck CheckLevel(const unsigned char* pLevel, const LevelCheckSets& sets) 
 }
 
 bool LevelCheckRoute(const unsigned char* pLevel, const LevelCheckSets& sets, int nOpenDoors, bool bBoots,
-                     SHeroBody& body, int x, int y, std::vector<int>& inputs,
+                     SHeroBody& body, int nX, int nY, std::vector<int>& inputs,
                      std::vector<SHeroBody>* pPath) {
-    return CLevelChecker(pLevel, sets).Route(nOpenDoors, bBoots, body, x, y, inputs, pPath);
+    return CLevelChecker(pLevel, sets).Route(nOpenDoors, bBoots, body, nX, nY, inputs, pPath);
 }

@@ -20,9 +20,9 @@ public:
     SMenuItem* getItems() const { return m_pItems; }
     void setMenuCursor(const unsigned char* cursor) { m_pCursor = cursor; }
     const unsigned char* getMenuCursor() const { return m_pCursor; }
-    void setXOffset(int x) { m_nXOffset = x; }
+    void setXOffset(int nX) { m_nXOffset = nX; }
     int getXOffset() const { return m_nXOffset; }
-    void setYOffset(int y) { m_nYOffset = y; }
+    void setYOffset(int nY) { m_nYOffset = nY; }
     int getYOffset() const { return m_nYOffset; }
     void setSize(int n) { m_nSize = n; }
     int getSize() const { return m_nSize; }

@@ -278,8 +278,8 @@ TEST_F(ArtTest, EveryThingTypeHasASpriteWithItsFrames) {
         for (int f = 1; f < 4; ++f) EXPECT_TRUE(Drawn(set, n + f)) << "pickup " << n << " frame " << f;
     }
     for (auto [set, n] : OfType(T_FLAMETHROW)) {
-        int dir = Extra(set, n, 0) ? 1 : -1;
-        for (int f = 1; f <= 3; ++f) EXPECT_TRUE(Drawn(set, n + dir * f)) << "flame thrower " << n << " frame " << f;
+        int nDir = Extra(set, n, 0) ? 1 : -1;
+        for (int f = 1; f <= 3; ++f) EXPECT_TRUE(Drawn(set, n + nDir * f)) << "flame thrower " << n << " frame " << f;
     }
 }
 

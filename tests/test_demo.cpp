@@ -729,8 +729,8 @@ TEST_P(RegressionDemo, EndsInItsStoredState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, RegressionDemo, ::testing::ValuesIn(RegressionDemos()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string s = info.param.substr(0, info.param.size() - 4);
+                         [](const ::testing::TestParamInfo<std::string>& demo) {
+                             std::string s = demo.param.substr(0, demo.param.size() - 4);
                              for (char& c : s)
                                  if (!isalnum((unsigned char)c)) c = '_';
                              return s;

@@ -249,7 +249,9 @@ TEST_F(InputTest, MousePressesAreLatchedUntilTheNextPoll) {
         EXPECT_EQ(vxiMousePressedAt(&x, &y), c.nPressX >= 0);
         EXPECT_EQ(x, c.nPressX);
         EXPECT_EQ(y, c.nPressY);
-        if (!c.events.empty()) EXPECT_EQ(mouse_b, 0) << "the button state itself is that of the last event";
+        if (!c.events.empty()) {
+            EXPECT_EQ(mouse_b, 0) << "the button state itself is that of the last event";
+        }
         vxiPoll();
         EXPECT_EQ(vxiMouseButtons(), mouse_b) << "the latch lasts one poll";
         EXPECT_FALSE(vxiMousePressedAt(nullptr, nullptr));
