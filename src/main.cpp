@@ -85,6 +85,12 @@ void AskForSharpScaling(bool b640) {
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
 }
 
+void LoadMainImage() {
+    delete g_pImgMain;
+    g_pImgMain = new vxImage();
+    g_pImgMain->Load(M_ReadPath("data/main.tga").c_str());
+}
+
 }  // namespace
 
 int BrekMain(int argc, char** argv) {
@@ -136,8 +142,7 @@ int BrekStartup(bool bFullScreen, bool b640) {
     vxSoundInit();   // without a device the game runs silently
     MusicInit();
 
-    g_pImgMain = new vxImage();
-    g_pImgMain->Load(M_ReadPath("data/main.tga").c_str());
+    LoadMainImage();
 
     InitMissionSystem();
     if (LoadMissions(M_ReadPath("data/missions.txt").c_str()) != 0) return -1;
@@ -198,6 +203,7 @@ void KillMainMenu() {}
 void DoMainMenu() {
     for (;;) {
         MusicForMenus();
+        if (!g_pImgMain) LoadMainImage();
         if (g_pImgMain)
             vxgDrawImage(pVisBack, g_pImgMain, 0, 0, 0, 0, g_pImgMain->Width(), g_pImgMain->Height());
         GraphFlip();
@@ -207,6 +213,9 @@ void DoMainMenu() {
 
         switch (do_menu(&mainMenu)) {
         case MAIN_START:
+            // Not shown while a game runs: its quarter megabyte is the game's meanwhile.
+            delete g_pImgMain;
+            g_pImgMain = nullptr;
             CheckHighScores(game_startup());
             break;
         case MAIN_SELECT_MISSION:

@@ -3,10 +3,10 @@
 // never loses what the game wants to hear.
 #include "vxmusic.h"
 
-#include <SDL_mixer.h>
 #include <string>
 
 #include "sys_error.h"
+#include "vxmixer.h"
 #include "vxsound.h"
 
 namespace {
@@ -18,28 +18,29 @@ Mix_Music* s_pMusic = nullptr;
 
 void FreeTrack() {
     if (!s_pMusic) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(s_pMusic);
+    vxMixer()->HaltMusic();  // a track came from the mixer
+    vxMixer()->FreeMusic(s_pMusic);
     s_pMusic = nullptr;
     s_sLoaded.clear();
 }
 
 // Brings what sounds in line with what is wanted.
 void Update() {
-    if (!s_bOn || !vxSoundEnabled() || s_sWanted.empty()) {
+    const vxMixerCalls* mixer = vxMixer();
+    if (!s_bOn || !vxSoundEnabled() || !mixer || s_sWanted.empty()) {
         FreeTrack();
         return;
     }
     if (s_pMusic && s_sLoaded == s_sWanted) return;
     FreeTrack();
-    s_pMusic = Mix_LoadMUS(s_sWanted.c_str());
+    s_pMusic = mixer->LoadMUS(s_sWanted.c_str());
     if (!s_pMusic) {
         SYS_DEBUG("vxMusicPlay(%s): unable to load music\n", s_sWanted.c_str());
         return;
     }
     s_sLoaded = s_sWanted;
-    Mix_VolumeMusic(MIX_MAX_VOLUME * 3 / 4);  // under the effects, which tell the player things
-    Mix_PlayMusic(s_pMusic, -1);
+    mixer->VolumeMusic(MIX_MAX_VOLUME * 3 / 4);  // under the effects, which tell the player things
+    mixer->PlayMusic(s_pMusic, -1);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ void vxMusicSetOn(bool bOn) {
 
 bool vxMusicOn() { return s_bOn; }
 
-bool vxMusicPlaying() { return s_pMusic && Mix_PlayingMusic(); }
+bool vxMusicPlaying() { return s_pMusic && vxMixer()->PlayingMusic(); }
 
 void vxMusicDone() {
     FreeTrack();

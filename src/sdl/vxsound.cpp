@@ -3,13 +3,13 @@
 #include "vxsound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
 #include "sys_error.h"
 #include "sys_log.h"
+#include "vxmixer.h"
 #include "vxmusic.h"
 
 namespace {
@@ -58,7 +58,7 @@ private:
 
 bool OpenAudioQuietly() {
     CStderrToLog quiet;
-    return Mix_OpenAudio(22050, AUDIO_S16, 2, 1024) >= 0;
+    return vxMixerOpenAudio(22050, AUDIO_S16, 2, 1024);
 }
 
 }  // namespace
@@ -84,14 +84,14 @@ bool vxSoundPlay(unsigned int handle) {
     // Failed loads hand out -1, which arrives here as a huge handle.
     if (handle < 1 || handle > (unsigned int)numsounds) return true;
     Mix_Chunk* chunk = sounds[handle];
-    if (chunk) Mix_PlayChannelTimed(0, chunk, 0, -1);
+    if (chunk) vxMixer()->PlayChannelTimed(0, chunk, 0, -1);  // a chunk came from the mixer
     return true;
 }
 
 void vxSoundDone() {
     vxMusicDone();   // the track goes with the samples, before the device closes
     for (int i = 1; i <= numsounds; ++i) {
-        if (sounds[i]) Mix_FreeChunk(sounds[i]);
+        if (sounds[i]) vxMixer()->FreeChunk(sounds[i]);
         sounds[i] = nullptr;
     }
     numsounds = 0;
@@ -102,9 +102,11 @@ void vxSoundDone() {
 static Mix_Chunk* LoadChunk(const char* filename) {
     if (!filename) return nullptr;
     if (numsounds + 1 >= MAX_SOUND_SLOTS) return nullptr;
+    const vxMixerCalls* mixer = vxMixer();
+    if (!mixer) return nullptr;     // no device has opened yet
     SDL_RWops* rw = SDL_RWFromFile(filename, "rb");
     if (!rw) return nullptr;
-    return Mix_LoadWAV_RW(rw, 1);   // the loader frees the stream
+    return mixer->LoadWAV_RW(rw, 1);   // the loader frees the stream
 }
 
 /*
