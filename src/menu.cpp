@@ -107,7 +107,10 @@ int do_menu(CMenu* menu) {
             next = now;
         }
         while (running && (now < next || late)) {
-            vxTimeDelay(10);
+            // Asleep until a key comes or the cursor's next frame is due; a clock of
+            // our own (tests, demos) still steps 10 ms a poll, as the menus always did.
+            const float fLeftMs = (next - now) * 1000.0f;
+            vxTimeWaitForInput(fLeftMs < 1.0f ? 1u : (unsigned int)(fLeftMs + 0.999f), 10);
             vxiPoll();
 
             const unsigned char glyph = cursor[glyphIndex];

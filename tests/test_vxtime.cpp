@@ -142,13 +142,15 @@ TEST_F(VirtualClock, CustomClockAndRestoringSdl)
 
 TEST_F(VirtualClock, WaitingForInputStepsOneMillisecond)
 {
-    // Demos count polls per tick; a virtual clock must keep their cadence.
+    // Demos count polls per tick; a virtual clock must keep their cadence, also the
+    // menus' 10 ms one.
     vxTimeUseVirtualClock(100);
     vxTimeSetSleepHook(RecordHook);
     vxTimeWaitForInput(40);
     vxTimeWaitForInput(0);
-    EXPECT_EQ(102u, vxTimeGetTicks());
-    EXPECT_EQ((std::vector<unsigned int>{101, 102}), g_anHookTimes);
+    vxTimeWaitForInput(95, 10);
+    EXPECT_EQ(112u, vxTimeGetTicks());
+    EXPECT_EQ((std::vector<unsigned int>{101, 102, 112}), g_anHookTimes);
 }
 
 class SdlWait : public ::testing::Test {

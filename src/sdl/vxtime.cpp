@@ -105,12 +105,12 @@ void vxTimeDelay(unsigned int ms)
     s_pfnDelay(ms);
 }
 
-void vxTimeWaitForInput(unsigned int ms)
+void vxTimeWaitForInput(unsigned int ms, unsigned int stepMs)
 {
     if (s_pfnWait)
         s_pfnWait(ms);
     else
-        s_pfnDelay(1);
+        s_pfnDelay(stepMs);
 }
 
 void vxTimeSetClock(vxTimeTicksFn ticks, vxTimeDelayFn delay, vxTimeWaitFn wait)

@@ -10,9 +10,10 @@ unsigned int vxTimeGetTicks();      // milliseconds since start
 void vxTimeDelay(unsigned int ms);  // sleep
 // Sleeps until input is waiting or `ms` have passed, whichever comes first, so a loop
 // that polls once per wait neither spins nor misses a key by more than a few
-// milliseconds. On a clock without a wait of its own this sleeps 1 ms: demos count
-// the polls of every tick, and that keeps their input where it was recorded.
-void vxTimeWaitForInput(unsigned int ms);
+// milliseconds. On a clock without a wait of its own this sleeps `stepMs` (1 ms, or
+// what the loop slept between polls before it waited): demos count the polls of every
+// tick, and that keeps their input where it was recorded.
+void vxTimeWaitForInput(unsigned int ms, unsigned int stepMs = 1);
 
 // The clock seam: nullptr restores SDL_GetTicks / SDL_Delay and SDL's input wait.
 typedef unsigned int (*vxTimeTicksFn)();
