@@ -7,6 +7,7 @@
 // too, and the whole tick is given as a multiple of it ("x_present").
 //
 // Run from the repository root, like the game (it reads data/): build/brek_bench
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

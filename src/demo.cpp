@@ -2,8 +2,6 @@
 // the input and clock seams around one real game.
 #include "demo.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -389,11 +387,10 @@ int ModBit(int nKey) {
     }
 }
 
-// Recording: SDL's own queue, minus what must not reach a recorded game. This is the
-// input seam itself, so it is the one place that reads SDL's queue.
+// Recording: SDL's own queue, minus what must not reach a recorded game.
 int RecordSource(SDL_Event* pEvent) {
     ApplyStartLevel();
-    while (SDL_PollEvent(pEvent)) {
+    while (vxiQueueEventSource(pEvent)) {
         if (pEvent->type == SDL_QUIT) return 1;   // the input layer makes it a quit
         // Mouse events: nothing in a game reads them, and they would only fill the file.
         // Focus and joystick events go on: the input layer turns them into keys.
@@ -443,9 +440,7 @@ int PlaySource(SDL_Event* pEvent) {
     if (s_session.pOptions->eMode == DEMO_PLAY) {
         // The window's own events are not input of the replay; a close stays queued for
         // the input layer, which stops the replay with it.
-        SDL_PumpEvents();
-        SDL_Event ignored;
-        while (SDL_PeepEvents(&ignored, 1, SDL_GETEVENT, SDL_ALLEVENTS & ~SDL_QUITMASK) > 0) {}
+        vxiDropQueuedEvents();
     }
     const std::vector<SDemoEvent>& aEvents = s_session.pDemo->aEvents;
     while (s_session.nNextEvent < aEvents.size()) {
@@ -544,11 +539,8 @@ void SaveFrame() {
     char szFile[512];
     snprintf(szFile, sizeof szFile, "%s-%d.bmp", s_session.pOptions->sFramePrefix.c_str(),
              s_session.nTick);
-    SDL_Surface* pSurface = pVisBack ? pVisBack->pSurface : nullptr;
-    const bool bSaved = pSurface && SafeWriteFile(szFile, [pSurface](FILE* f) {
-        SDL_RWops* rw = SDL_RWFromFP(f, 0);  // the file stays ours to close
-        return rw && SDL_SaveBMP_RW(pSurface, rw, 1) == 0;
-    });
+    const bool bSaved = pVisBack && pVisBack->pSurface &&
+                        SafeWriteFile(szFile, [](FILE* f) { return vxgSaveBMP(pVisBack, f); });
     if (bSaved) {
         s_session.pResult->asFrameFiles.push_back(szFile);
         Log("Demo: frame of tick %d written to %s\n", s_session.nTick, szFile);

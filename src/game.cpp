@@ -2,7 +2,6 @@
 // level, the per-tick world update, the view and the status panel.
 #include "game.h"
 
-#include <SDL.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,8 @@
 // The screen: window, back buffer, view buffer and the 8x8 font.
 #include "graph.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
 #include "paths.h"
@@ -26,12 +28,7 @@ bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
     }
     SDL_ShowCursor(SDL_DISABLE);
 
-    // The display's own depth, unless it is a palette mode: nothing can be drawn below 16
-    // bits, so SDL is asked to emulate 32 there (SDL 1.2's dummy driver reports 8).
-    const SDL_VideoInfo* pInfo = SDL_GetVideoInfo();
-    const int nWantDepth = (pInfo && pInfo->vfmt && pInfo->vfmt->BitsPerPixel < 16) ? 32 : 0;
-    pVisMain = vxgOpenVisual(bFullScreen ? "fullscreen" : nullptr, nWidth, nHeight, nWantDepth,
-                             false);
+    pVisMain = vxgOpenVisual(bFullScreen ? "fullscreen" : nullptr, nWidth, nHeight, 0, false);
     if (!pVisMain) {
         puts("GraphInit(): COULDNT OPEN GMAIN");
         return false;

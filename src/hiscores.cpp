@@ -1,7 +1,6 @@
 // The table of the ten best scores, its file, the name-entry dialog and the table screen.
 #include "hiscores.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,6 @@
 // The five game-key bindings, their settings and the key-redefinition dialog.
 #include "keys.h"
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // Which music plays where, and the player's music switch.
 #include "music.h"
 
-#include <SDL.h>
 #include <cstdio>
 
 #include "keys.h"
 #include "mission.h"
 #include "paths.h"
 #include "settings.h"
+#include "vxinput.h"   // the music key is an SDL key code, as the game keys are
 #include "vxmusic.h"
 
 namespace {

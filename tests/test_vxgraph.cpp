@@ -8,8 +8,8 @@
 #include "gfxfixture.h"
 #include "sys_log.h"
 #include "testutil.h"
-#include "vxgraph.h"
 #include "vximage.h"
+#include "vxsurface.h"
 
 using brektest::ExpectPixels;
 using brektest::FillPattern;

@@ -75,14 +75,14 @@ std::string FramePrefix(const std::string& sFile) {
     return s.empty() ? "frame" : s;
 }
 
-// Presents a second SDL_Flip alone reaches on this window: the rate no game loop that
+// Presents a second a bare flip reaches on this window: the rate no game loop that
 // shows every tick can beat, measured in the same run as the timed demo.
 double PresentsPerSecond() {
     if (!pVisMain || !pVisMain->pSurface) return 0.0;
     typedef std::chrono::steady_clock Clock;
     const int nFlips = 2000;
     const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < nFlips; ++i) SDL_Flip(pVisMain->pSurface);
+    for (int i = 0; i < nFlips; ++i) vxgFlip(pVisMain, nullptr);
     const double fSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     return fSeconds > 0.0 ? nFlips / fSeconds : 0.0;
 }

@@ -1,6 +1,6 @@
 // Drawing into SDL surfaces. Pixel work is done here in locked surface memory;
 // fills, visual-to-visual copies and the flip are left to SDL.
-#include "vxgraph.h"
+#include "vxsurface.h"
 
 #include <cstring>
 
@@ -140,6 +140,13 @@ void CopyOpaque(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w
     vxgUnlock(vis);
 }
 
+// The display's own depth, unless it is a palette mode: SDL is then asked to emulate 32
+// (SDL 1.2's dummy driver reports 8).
+int WindowDepth() {
+    const SDL_VideoInfo* pInfo = SDL_GetVideoInfo();
+    return (pInfo && pInfo->vfmt && pInfo->vfmt->BitsPerPixel < 16) ? 32 : 0;
+}
+
 }  // namespace
 
 vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool doublebuf) {
@@ -147,6 +154,7 @@ vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool
     bool fullscreen = false;
 
     if (!type || strcmp(type, "fullscreen") == 0) {
+        if (depth == 0) depth = WindowDepth();
         Uint32 flags = SDL_HWSURFACE;
         if (doublebuf) flags |= SDL_DOUBLEBUF;
         if (type) {
@@ -231,7 +239,7 @@ void SetPixelConversion(vxVisual* vis) {
     Log("\t[RGBA]Shift: 0x%x; 0x%x; 0x%x 0x%x\n", rShift, gShift, bShift, aShift);
 }
 
-Uint32 vxgMapColor(vxVisual* vis, vxColor c) {
+std::uint32_t vxgMapColor(vxVisual* vis, vxColor c) {
     if (!vis) return 0;
     const Uint32 r = (Uint32)Clamp255(c.r), g = (Uint32)Clamp255(c.g), b = (Uint32)Clamp255(c.b);
     switch (vis->bpp) {
@@ -387,7 +395,13 @@ void vxgUnlock(vxVisual* vis) {
 
 void vxgFlush(vxVisual*) {}
 
-Uint16 PIXEL32TO16(unsigned long pixel) {
+bool vxgSaveBMP(vxVisual* vis, FILE* f) {
+    if (!Usable(vis) || !f) return false;
+    SDL_RWops* rw = SDL_RWFromFP(f, 0);  // the file stays the caller's to close
+    return rw && SDL_SaveBMP_RW(vis->pSurface, rw, 1) == 0;
+}
+
+std::uint16_t PIXEL32TO16(unsigned long pixel) {
     const Uint32 r = ((pixel >> 16) & 0xFF) >> s_nRDrop;
     const Uint32 g = ((pixel >> 8) & 0xFF) >> s_nGDrop;
     const Uint32 b = (pixel & 0xFF) >> s_nBDrop;

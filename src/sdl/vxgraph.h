@@ -1,10 +1,13 @@
 // Drawing surfaces over SDL: the window and off-screen buffers, colours,
 // fills, lines and image copies. Every pixel the game shows passes through here.
+// SDL itself stays behind this header (its own parts are in vxsurface.h).
 #ifndef VXGRAPH_H
 #define VXGRAPH_H
 
-#include <SDL.h>
+#include <cstdint>
+#include <cstdio>
 
+struct SDL_Surface;
 class vxImage;
 
 struct vxColor {
@@ -28,18 +31,9 @@ struct vxVisual {
     bool bFullscreen = false;
 };
 
-struct CvxRect : public SDL_Rect {
-    CvxRect(int x0, int y0, int w0, int h0) {
-        x = (Sint16)x0; y = (Sint16)y0; w = (Uint16)w0; h = (Uint16)h0;
-    }
-};
-
-// Pixel conversion state, set once from the window by SetPixelConversion.
-extern Uint32 rMask, gMask, bMask, aMask;
-extern Uint8 rShift, gShift, bShift, aShift;
-
 // type: nullptr window, "fullscreen", or "memory" (off-screen in display format).
-// Returns a new visual or nullptr when SDL gives no surface.
+// A window of depth 0 takes the display's depth, or 32 where the display has a palette:
+// nothing is drawn below 16 bits. Returns a new visual or nullptr when SDL gives no surface.
 vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool doublebuf);
 void vxgCloseVisual(vxVisual* vis);                 // frees the surface, not the object
 // A second visual over the window's own surface: what is drawn there is what the next
@@ -50,7 +44,7 @@ vxVisual* vxgOpenWindowVisual(vxVisual* vis);
 bool vxgToggleFullScreen(vxVisual* vis);
 void SetPixelConversion(vxVisual* vis);             // start-up, on the window; logs masks/shifts
 
-Uint32 vxgMapColor(vxVisual* vis, vxColor c);       // display pixel value (fixed 5-6-5 at 16 bits)
+std::uint32_t vxgMapColor(vxVisual* vis, vxColor c);       // display pixel value (fixed 5-6-5 at 16 bits)
 void vxgSetColorFore(vxVisual* vis, vxColor c);
 void vxgSetColorBack(vxVisual* vis, vxColor c);
 void vxgSetColor(vxVisual* vis, vxColor fore, vxColor back);
@@ -75,9 +69,11 @@ void vxgFlip(vxVisual* dst, vxVisual* src);
 void vxgLock(vxVisual* vis);
 void vxgUnlock(vxVisual* vis);
 void vxgFlush(vxVisual* vis);
+// The visual as a BMP file into f, which stays the caller's to close; false on failure.
+bool vxgSaveBMP(vxVisual* vis, FILE* f);
 
 // A 32-bit image pixel as a 16-bit display pixel: each channel keeps as many top bits as
 // the window format's mask holds (so 5-6-5 green is exact) at the format's shift.
-Uint16 PIXEL32TO16(unsigned long pixel);
+std::uint16_t PIXEL32TO16(unsigned long pixel);
 
 #endif

@@ -55,10 +55,9 @@ const SKeyPair key_pairs[] = {
     {-1, 0}
 };
 
-int DefaultEventSource(SDL_Event* event) { return SDL_PollEvent(event); }
 SDLMod DefaultModState() { return SDL_GetModState(); }
 
-vxiEventSourceFn s_pfnSource = DefaultEventSource;
+vxiEventSourceFn s_pfnSource = vxiQueueEventSource;
 vxiModStateFn s_pfnModState = DefaultModState;
 vxiEventObserverFn s_pfnObserver = nullptr;
 
@@ -309,7 +308,7 @@ int NextEvent(SDL_Event& event) {
 // sees the Alt+Enter keys themselves, so a replay toggles where the recording did.
 int TakeEvent(SDL_Event& event) {
     NoteQuitSignal();
-    if (s_pfnSource != DefaultEventSource) TakeQuitFromWindow();
+    if (s_pfnSource != vxiQueueEventSource) TakeQuitFromWindow();
     if (!NextEvent(event)) return 0;
     TranslateEvent(event);
     if (s_pfnObserver) s_pfnObserver(event);
@@ -420,11 +419,19 @@ void vxiForgetQuit() {
 }
 
 void vxiSetEventSource(vxiEventSourceFn source, vxiModStateFn modstate) {
-    s_pfnSource = source ? source : DefaultEventSource;
+    s_pfnSource = source ? source : vxiQueueEventSource;
     s_pfnModState = modstate ? modstate : DefaultModState;
 }
 
 void vxiSetEventObserver(vxiEventObserverFn observer) { s_pfnObserver = observer; }
+
+int vxiQueueEventSource(SDL_Event* event) { return SDL_PollEvent(event); }
+
+void vxiDropQueuedEvents() {
+    SDL_PumpEvents();
+    SDL_Event ignored;
+    while (SDL_PeepEvents(&ignored, 1, SDL_GETEVENT, SDL_ALLEVENTS & ~SDL_QUITMASK) > 0) {}
+}
 
 void vxiOpenPad() {
     if (s_pPad) return;

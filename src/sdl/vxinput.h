@@ -94,6 +94,12 @@ const int VXPAD_START_BUTTON = 7;          // the usual place of Start on Linux 
 typedef int (*vxiEventSourceFn)(SDL_Event* event);
 typedef SDLMod (*vxiModStateFn)();
 void vxiSetEventSource(vxiEventSourceFn source, vxiModStateFn modstate);
+// SDL's own queue, the source the seam starts with: a source that filters the real
+// events (demo recording) takes them from here.
+int vxiQueueEventSource(SDL_Event* event);
+// Drops every queued event but the window's close, which stays for the next poll: a
+// replay's input is the demo, not the window.
+void vxiDropQueuedEvents();
 // Called with every event taken from the source (demo recording); nullptr for none.
 typedef void (*vxiEventObserverFn)(const SDL_Event& event);
 void vxiSetEventObserver(vxiEventObserverFn observer);
