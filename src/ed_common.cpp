@@ -44,7 +44,7 @@ void ED_CommonInit() {
     delete pFont;
     pFont = new vxImage;
     pFont->Load(M_ReadPath("data/simplefont.tga").c_str());
-    SDL_ShowCursor(1);
+    ED_ShowPointer(true);
     if (!vxiInit(pVisMain, 15)) {
         puts("failed init input stuff");
         fflush(stdout);
@@ -59,9 +59,11 @@ void ED_CommonInit() {
     s_sStatus.clear();
 }
 
+void ED_ShowPointer(bool bShow) { SDL_ShowCursor(bShow ? 1 : 0); }
+
 void ED_CommonKill() {
     vxiInit(pVisMain, 14);
-    SDL_ShowCursor(0);
+    ED_ShowPointer(false);
     delete pFont;
     pFont = nullptr;
     DeleteMacros();

@@ -24,6 +24,8 @@ enum { ED_STATUS_MS = 4000 };   // how long a status line stays up
 
 void ED_CommonInit();
 void ED_CommonKill();
+// The mouse pointer is shown while an editor runs (not in a test play).
+void ED_ShowPointer(bool bShow);
 
 // ---- Current sprite and set ----------------------------------------------------------
 int ED_GetCurrSprite();

@@ -13,6 +13,7 @@
 #include "ed_common.h"
 #include "ed_lvcheck.h"
 #include "ed_macros.h"
+#include "game.h"
 #include "graph.h"
 #include "level.h"
 #include "mission.h"
@@ -90,6 +91,7 @@ const char* const kMoreTools[] = {
     "^Click  Pick the brush there",
     "O       Thing overlay",
     "C       Check the level; hide",
+    "T       Test play; ESC or T back",
 };
 
 inline bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
@@ -797,6 +799,38 @@ void HandleFillAndMacros() {
             }
 }
 
+// T: the level as it stands, unsaved edits and all, played from the cell under the
+// pointer. The game runs inside this frame; the view, the undo steps and the selection
+// wait for it unchanged.
+void TestPlayAtPointer() {
+    int bx, by;
+    const CLevel* pLevel = g_pCurMission ? g_pCurMission->GetLevel(g_nEditLevel) : nullptr;
+    if (!s_bHaveLevel || !pLevel) {
+        ED_ShowStatus("No level to play");
+        return;
+    }
+    if (!PointerBlock(&bx, &by)) {
+        ED_ShowStatus("Test play: point at the cell to start on");
+        return;
+    }
+    EndStroke();
+    // The game draws only its own part of the window.
+    ED_ClearScreen();
+    ED_ShowPointer(false);
+    vxiClearBuffer();
+    const ETestPlayEnd eEnd = GameTestPlay(pLevel, bx, by, VXKEY_T);
+    ED_ShowPointer(true);
+    // Keys and clicks of the play are not the editor's; the pointer stays where it is.
+    const int mx = mouse_x, my = mouse_y;
+    vxiInit(pVisMain, 15);
+    vxiClearBuffer();
+    mouse_x = mx;
+    mouse_y = my;
+    static const char* const kEnds[] = {"Test play over", "Test play: the hero died",
+                                        "Test play: the hero reached an exit", ""};
+    ED_ShowStatus(kEnds[eEnd]);
+}
+
 // Ctrl+M / Ctrl+N: the next or previous level of the mission. Edits not yet saved
 // would be lost by the switch, so it waits for F1 first.
 void SwitchEditLevel(int nDelta) {
@@ -949,6 +983,7 @@ switch_e HandleFrame() {
     HandleUndoKeys();
     HandleSelectionKeys();
     if (vxiKeyPressed(VXKEY_O)) s_bOverlay = !s_bOverlay;
+    if (vxiKeyPressed(VXKEY_T)) TestPlayAtPointer();
     if (vxiKeyPressed(VXKEY_C) && !ED_CtrlDown()) {
         if (LVCHECK_Shown())
             LVCHECK_Hide();

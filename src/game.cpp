@@ -113,6 +113,20 @@ bool s_bInHeartBeat = false;
 unsigned int s_nLevelGeneration = 0;
 GameTickObserverFn s_pfnTickObserver = nullptr;
 
+// Test play from the level editor: how it ended, and the key besides Escape that ends it.
+bool s_bTestPlay = false;
+int s_nTestPlayKey = -1;
+ETestPlayEnd s_eTestPlayEnd = TESTPLAY_LEFT;
+
+// Test play ends where the game would go on to another level or reload this one from
+// its file: either would replace the edits being tried.
+bool EndsTestPlay(ETestPlayEnd eEnd) {
+    if (!s_bTestPlay) return false;
+    s_eTestPlayEnd = eEnd;
+    g_bGameRunning = false;
+    return true;
+}
+
 // Held state of the five game keys, from the key events the game loop reads. The menu,
 // the editors and the waits for a key release take events from the same queue, so a
 // release can happen out of the loop's sight: after each of them the keys count as up
@@ -241,8 +255,8 @@ void LevelLoadFailed(const char* szFile) {
     g_bGameRunning = false;
 }
 
-void DoPerLevelSetup() {
-    Log("PerLevelSetup()\n");
+// The hero, the view and the things back to how every level begins.
+void ResetForLevel() {
     g_nScoreOld = g_nScore;
     g_nFirepowerOld = g_nFirepower;
     g_nHealthOld = g_nHealth;
@@ -258,20 +272,10 @@ void DoPerLevelSetup() {
     hero_dir = 1;
 
     DeleteAllThings();
+}
 
-    const CLevel* pLevel = nullptr;
-    if (g_pCurMission && g_nLevel >= 0 && g_nLevel < g_pCurMission->NumLevels())
-        pLevel = g_pCurMission->GetLevel(g_nLevel);
-    const char* szFile = (pLevel && pLevel->GetFilename()) ? pLevel->GetFilename() : "";
-    SYS_DEBUG("PerLevelSetup(): level_load( %s )\n", szFile);
-    // An empty name would open the data directory itself.
-    g_pLevel = (pLevel && szFile[0]) ? level_load(0, szFile) : nullptr;
-    if (!g_pLevel) {
-        SYS_DEBUG("PerLevelSetup(): error loading level %s.\n", szFile);
-        LevelLoadFailed(szFile);
-        return;
-    }
-
+// The backdrop, music and title of the level.
+void ShowLevelLook(const CLevel* pLevel) {
     delete pBackground;
     pBackground = nullptr;
     if (pLevel->GetBackground() && pLevel->GetBackground()[0]) {
@@ -285,12 +289,35 @@ void DoPerLevelSetup() {
     MusicForLevel(pLevel);
     s_sLevelTitle = pLevel->GetField3() ? pLevel->GetField3() : "";
     s_nLevelTitleTicks = s_sLevelTitle.empty() ? 0 : LEVEL_TITLE_TICKS;
+}
 
+// The things and the hero's start out of the level's blocks.
+void SpawnLevel() {
     InvClear();
     JumpFollowsBoots();
     InvDraw();
     g_ThingFactory.PerLevelInitialize();
     parse_level();
+}
+
+void DoPerLevelSetup() {
+    Log("PerLevelSetup()\n");
+    ResetForLevel();
+
+    const CLevel* pLevel = nullptr;
+    if (g_pCurMission && g_nLevel >= 0 && g_nLevel < g_pCurMission->NumLevels())
+        pLevel = g_pCurMission->GetLevel(g_nLevel);
+    const char* szFile = (pLevel && pLevel->GetFilename()) ? pLevel->GetFilename() : "";
+    SYS_DEBUG("PerLevelSetup(): level_load( %s )\n", szFile);
+    // An empty name would open the data directory itself.
+    g_pLevel = (pLevel && szFile[0]) ? level_load(0, szFile) : nullptr;
+    if (!g_pLevel) {
+        SYS_DEBUG("PerLevelSetup(): error loading level %s.\n", szFile);
+        LevelLoadFailed(szFile);
+        return;
+    }
+    ShowLevelLook(pLevel);
+    SpawnLevel();
 }
 
 // ---- The world update ----------------------------------------------------------------
@@ -668,17 +695,24 @@ void GameLoop() {
 
             if (vxiQuitRequested()) {
                 // Ends the game as Abort does: this pass still makes its update.
+                EndsTestPlay(TESTPLAY_QUIT);
                 g_bGameRunning = false;
                 break;
             }
-            if (g_iKeys[VXKEY_F4]) {
+            // Test play runs from inside the editors; it goes back to them instead.
+            if (s_bTestPlay && (g_iKeys[VXKEY_ESCAPE] || vxiKeyPressed(VXKEY_FOCUSLOST) ||
+                                (s_nTestPlayKey >= 0 && g_iKeys[s_nTestPlayKey] && !IsPlayKey(s_nTestPlayKey)))) {
+                EndsTestPlay(TESTPLAY_LEFT);
+                break;
+            }
+            if (g_iKeys[VXKEY_F4] && !s_bTestPlay) {
                 SwitchMode(SWITCH_SPRED);
                 vxiSetPadInGame(false);
                 ED_Main();
                 vxiSetPadInGame(true);
                 ForgetHeldKeys();
             }
-            if (g_iKeys[VXKEY_F5]) {
+            if (g_iKeys[VXKEY_F5] && !s_bTestPlay) {
                 SwitchMode(SWITCH_LVLED);
                 vxiSetPadInGame(false);
                 ED_Main();
@@ -730,10 +764,41 @@ void GameLoop() {
         if (y < 2) y = 2;
         if (y > LEVEL_HEIGHT - 1) y = LEVEL_HEIGHT - 1;
 
-        if (s_pfnTickObserver) s_pfnTickObserver();
+        if (s_pfnTickObserver && !s_bTestPlay) s_pfnTickObserver();
     }
     vxiSetPadInGame(false);
 }
+
+// The run-wide game state a test play changes, put back when it ends.
+struct SGameState {
+    static constexpr int NUM_INTS = 7;
+    int anInts[NUM_INTS];
+    bool bGodMode, bBootsCheat, bRunning;
+    std::vector<SInvItem> inventory;
+
+    static int* const* Ints() {
+        static int* const kInts[NUM_INTS] = {&g_nScore,     &g_nHealth,     &g_nFirepower, &g_nScoreOld,
+                                             &g_nHealthOld, &g_nFirepowerOld, &g_nLevel};
+        return kInts;
+    }
+    void Take() {
+        for (int i = 0; i < NUM_INTS; ++i) anInts[i] = *Ints()[i];
+        bGodMode = g_bGodMode;
+        bBootsCheat = s_bBootsCheat;
+        bRunning = g_bGameRunning;
+        // The hero tries the level with empty pockets, and keeps what he carried.
+        inventory.swap(g_apInventory);
+    }
+    void PutBack() {
+        for (int i = 0; i < NUM_INTS; ++i) *Ints()[i] = anInts[i];
+        g_bGodMode = bGodMode;
+        s_bBootsCheat = bBootsCheat;
+        g_bGameRunning = bRunning && !vxiQuitRequested();
+        InvEmpty();
+        inventory.swap(g_apInventory);
+        JumpFollowsBoots();
+    }
+};
 
 }  // namespace
 
@@ -846,11 +911,13 @@ void SetLevel(int nLevel) {
 }
 
 void NextLevel() {
+    if (EndsTestPlay(TESTPLAY_EXIT)) return;
     InvMakeAllPersistent();
     SetLevel(GetCurrentLevel() + 1);
 }
 
 void RestartLevel() {
+    if (EndsTestPlay(TESTPLAY_DIED)) return;
     SetScore(g_nScoreOld);
     HeroSetFirepower(g_nFirepowerOld);
     SetLevel(g_nLevel);
@@ -859,6 +926,46 @@ void RestartLevel() {
 void Die() { RestartLevel(); }
 
 int GetCurrentLevel() { return g_nLevel; }
+
+ETestPlayEnd GameTestPlay(const CLevel* pLevel, int nCellX, int nCellY, int nLeaveKey) {
+    if (!g_pLevel || !pLevel || s_bTestPlay) return TESTPLAY_LEFT;
+    const std::vector<unsigned char> edited(g_pLevel, g_pLevel + LEVEL_BYTES);
+    SGameState before;
+    before.Take();
+    s_bTestPlay = true;
+    s_nTestPlayKey = nLeaveKey;
+    s_eTestPlayEnd = TESTPLAY_LEFT;
+
+    g_nHealth = MAX_HEALTH;
+    g_nFirepower = MIN_FIREPOWER;
+    g_nScore = 0;
+    s_bBootsCheat = false;
+    ++s_nLevelGeneration;
+    ResetForLevel();
+    ShowLevelLook(pLevel);
+    SpawnLevel();
+    // The hero's feet on the cell, kept inside the level as the loop keeps him.
+    const int hx = nCellX < 1 ? 1 : (nCellX > LEVEL_WIDTH - 2 ? LEVEL_WIDTH - 2 : nCellX);
+    const int hy = nCellY < 2 ? 2 : (nCellY > LEVEL_HEIGHT - 1 ? LEVEL_HEIGHT - 1 : nCellY);
+    relocate_hero(hx, hy);
+    DeleteAllBullets();
+
+    g_bGameRunning = true;
+    RedrawStatusScreen();
+    GameDrawView();
+    GraphFlip();
+    GameLoop();
+
+    // The world of the play goes; the blocks are the editor's again, as they were.
+    DeleteAllThings();
+    DeleteAllBullets();
+    memcpy(g_pLevel, edited.data(), LEVEL_BYTES);
+    s_bTestPlay = false;
+    before.PutBack();
+    return s_eTestPlayEnd;
+}
+
+bool GameInTestPlay() { return s_bTestPlay; }
 
 void ShowGameMessage(const char* szMessage, int nTicks) {
     g_sGameMessage = szMessage ? szMessage : "";

@@ -60,6 +60,21 @@ void NextLevel();
 void RestartLevel();
 void Die();
 int GetCurrentLevel();
+
+// ---- Test play from the level editor --------------------------------------------------------
+class CLevel;
+enum ETestPlayEnd {
+    TESTPLAY_LEFT,      // Escape or the leave key
+    TESTPLAY_DIED,
+    TESTPLAY_EXIT,      // the hero went through an exit
+    TESTPLAY_QUIT       // the program is asked to end
+};
+// Plays the level in slot 0 as it stands (with pLevel's backdrop and music), the hero's
+// feet on cell (x, y), until Escape or nLeaveKey (unless that is a game key), the hero's
+// death or an exit. Writes no file; slot 0, the score, health, firepower and what the
+// hero carries are as before when it returns.
+ETestPlayEnd GameTestPlay(const CLevel* pLevel, int nCellX, int nCellY, int nLeaveKey);
+bool GameInTestPlay();
 void ShowGameMessage(const char* szMessage, int nTicks);
 int GameLoadSprites();
 

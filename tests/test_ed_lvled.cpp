@@ -3,6 +3,9 @@
 // keys, macros on the number keys, and saving (or not) to the level file.
 #include "ed_fixture.h"
 
+#include <filesystem>
+#include <map>
+
 using namespace brektest;
 
 namespace {
@@ -957,6 +960,118 @@ TEST_F(LevelEditorCheck, TheCheckJudgesTheEditedLevelAndFindsAnExitOutOfReach) {
                   EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 16, 11), "..an.exit..");
                   EXPECT_TRUE(Red(6, 20)) << "marked at the start";
               })}}));
+}
+
+// ---- Test play ----------------------------------------------------------------------------
+
+// Every file under the working folder and what it holds, but the log, which may grow.
+std::map<std::string, std::string> FilesHere() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+        if (e.is_regular_file() && e.path().extension() != ".log") files[e.path().string()] = ReadFile(e.path().string());
+    return files;
+}
+
+// The room of the check's tests, with a start and an exit on its floor.
+class LevelEditorTestPlay : public LevelEditorCheck {
+protected:
+    void SetUp() override {
+        LevelEditorCheck::SetUp();
+        SLevelFile lvl = Room();
+        lvl.Bg(4, 10, 5, START);
+        lvl.Fg(20, 10, 5, EXIT);
+        lvl.Save("l0.lvl");
+        m_saved = FileBytes("l0.lvl");
+        bLevelFore = true;
+        sprite0a = 5;
+        sprite0b = WALL;
+        g_nScore = 4321;
+        g_nHealth = 3;
+    }
+    std::vector<unsigned char> m_saved;
+};
+
+TEST_F(LevelEditorTestPlay, TPlaysTheEditsFromThePointerAndEscapeComesBackWithEverythingKept) {
+    std::vector<unsigned char> edited;
+    std::map<std::string, std::string> filesBefore;
+    CThing* pCarried = g_ThingFactory.Allocate(TYPE_KEY);
+    ASSERT_NE(pCarried, nullptr);
+    pCarried->SetType(TYPE_KEY);
+    pCarried->SetSprite(1, 9);
+    ASSERT_TRUE(InvAdd(pCarried));
+    Run(Join({Click(LMB, ViewX(10), ViewY(9)),      // an unsaved wall in the air
+              Tap(SDLK_RIGHT),                      // the view two blocks on
+              {MoveTo(ViewX(14, 2), ViewY(10)), Check([&] {
+                   edited.assign(g_pLevel, g_pLevel + LEVEL_BYTES);
+                   filesBefore = FilesHere();
+                   EXPECT_EQ(levelview_x, 2);
+               })},
+              Tap(SDLK_t),
+              {Idle(), Idle(), Check([] {
+                   ASSERT_TRUE(GameInTestPlay());
+                   EXPECT_EQ(x, 14);
+                   EXPECT_EQ(y, 10);
+                   EXPECT_EQ(Slot0(10, 9).fg_sprite, WALL) << "the play has the edit";
+                   EXPECT_EQ(g_nScore, 0);
+                   EXPECT_EQ(g_nHealth, 10) << "a level's full health";
+                   EXPECT_EQ(InvGetSize(), 0) << "the play starts with empty pockets";
+               })},
+              Tap(SDLK_F4),
+              {Check([] {
+                   EXPECT_TRUE(GameInTestPlay());
+                   EXPECT_EQ(switch_to, SWITCH_LVLED) << "no editor opens inside the play";
+               })},
+              Tap(SDLK_ESCAPE),
+              {Check([&] {
+                   EXPECT_FALSE(GameInTestPlay());
+                   EXPECT_EQ(0, memcmp(g_pLevel, edited.data(), LEVEL_BYTES)) << "the edits as they were";
+                   EXPECT_TRUE(LVLED_Modified());
+                   EXPECT_EQ(LVLED_UndoSteps(), 1);
+                   EXPECT_EQ(levelview_x, 2);
+                   EXPECT_EQ(g_nScore, 4321);
+                   EXPECT_EQ(g_nHealth, 3);
+                   EXPECT_EQ(InvGetSize(), 1);
+                   EXPECT_EQ(InvGetItem(0), pCarried) << "what the hero carried";
+                   EXPECT_EQ(FilesHere(), filesBefore) << "nothing written";
+                   EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 14), "Test.play.over");
+                   EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_INFO_Y, 5), "14,10") << "the pointer where it was";
+               })},
+              Chord(SDLK_LCTRL, SDLK_z),
+              {Check([] { EXPECT_EQ(Slot0(10, 9).fg_sprite, 0) << "the undo history goes on"; })}}));
+    EXPECT_EQ(FileBytes("l0.lvl"), m_saved);
+    InvEmpty();
+}
+
+// However the play ends, the editor gets its level back; no other level is loaded.
+TEST_F(LevelEditorTestPlay, TheLeaveKeyADeathAndAnExitAllEndThePlayInTheEditor) {
+    EdScript tenHits;   // from full health
+    for (int i = 0; i < 10; ++i) tenHits = Join({tenHits, Tap(SDLK_h)});
+    struct SCase {
+        int nCellX;
+        EdScript play;
+        std::string sStatus;
+    };
+    const SCase aCases[] = {
+        {14, Tap(SDLK_t), "Test.play.over"},
+        {14, tenHits, "Test.play:.the.hero.died"},
+        {20, {Down(SDLK_UP), Idle(), Up(SDLK_UP)}, "Test.play:.the.hero.reached.an.exit"},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.sStatus);
+        Run(Join({{MoveTo(ViewX(c.nCellX), ViewY(10))},
+                  Tap(SDLK_t),
+                  {Check([] { ASSERT_TRUE(GameInTestPlay()); })},
+                  c.play,
+                  {WaitUntil([] { return !GameInTestPlay(); }), Idle(),
+                   Check([&] {
+                       EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, (int)c.sStatus.size()), c.sStatus);
+                       EXPECT_EQ(0, memcmp(g_pLevel, m_saved.data(), LEVEL_BYTES));
+                       EXPECT_EQ(g_nLevel, 0);
+                       EXPECT_EQ(g_nScore, 4321);
+                   })}}));
+    }
+    EXPECT_FALSE(FileExists("savegame.zapmor"));
+    EXPECT_FALSE(FileExists("hiscores.dat"));
 }
 
 // ---- Setting blocks directly ---------------------------------------------------------------
