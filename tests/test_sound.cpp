@@ -8,6 +8,7 @@
 
 #include "sys_log.h"
 #include "testutil.h"
+#include "vxmixer.h"
 #include "vxsound.h"
 
 namespace {
@@ -125,6 +126,21 @@ TEST(SoundWithoutDevice, RefusedDeviceWarnsAndRunsSilent) {
     // The mixer has no channels now; playing must not reach it.
     EXPECT_TRUE(vxSoundPlay(1));
     EXPECT_TRUE(vxSoundPlay((unsigned int)-1));
+}
+
+// Without a device the mixer and the libraries it brings are never loaded; they come
+// with the first device that opens. A fresh process: a test before may have loaded it.
+TEST(SoundWithoutDevice, TheMixerIsLoadedOnlyOnceADeviceOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+            const bool bRefused = !vxSoundInit() && vxMixer() == nullptr;
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const bool bLoaded = vxSoundInit() && vxMixer() != nullptr;
+            exit(bRefused && bLoaded ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The libraries under SDL print their own errors to stderr when they find no device;
