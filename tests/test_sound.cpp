@@ -138,6 +138,10 @@ TEST(SoundWithoutDevice, TheMixerIsLoadedOnlyOnceADeviceOpens) {
             const bool bRefused = !vxSoundInit() && vxMixer() == nullptr;
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             const bool bLoaded = vxSoundInit() && vxMixer() != nullptr;
+            // The device is closed before the exit: its thread must not mix on while
+            // the program's statics go.
+            Mix_CloseAudio();
+            SDL_Quit();
             exit(bRefused && bLoaded ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
