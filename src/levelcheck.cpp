@@ -143,6 +143,12 @@ public:
         for (int id = 1; id <= 4; id++)
             if (nOpenDoors & (1 << id)) items |= DoorBit(id);
         const SWorld w = MakeWorld(items);
+        // a way clear of spikes, spike balls and test blocks if there is one
+        return RouteIn(w, body, tx, ty, true, inputs, pPath) || RouteIn(w, body, tx, ty, false, inputs, pPath);
+    }
+
+    bool RouteIn(const SWorld& w, SHeroBody& body, int tx, int ty, bool bAvoidHazards, std::vector<int>& inputs,
+                 std::vector<SHeroBody>* pPath) {
         std::vector<int> before(NPHYS, -1);
         std::vector<uint8_t> viaOf(NPHYS, (uint8_t)VIA_OTHER);
         std::deque<int> queue;
@@ -172,6 +178,7 @@ public:
                 Tick(w, n, input);
                 const int nc = Encode(n);
                 if (before[(size_t)nc] >= 0) continue;
+                if (bAvoidHazards && TouchesHazard(n)) continue;
                 before[(size_t)nc] = c;
                 viaOf[(size_t)nc] = (uint8_t)input;
                 queue.push_back(nc);

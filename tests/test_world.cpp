@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "level.h"
+#include "hero_move.h"
 #include "levelcheck.h"
 #include "mission.h"
 #include "thing.h"
@@ -123,8 +124,7 @@ TEST_F(ShippedData, MissionsNameTheirLevelsBackdropsAndSets) {
 // Levels made before jumps were measured, each with a jump under the fair window; a level
 // leaves the list when it is rebuilt, and the list may only shrink.
 const std::set<std::string> kTightLevelsToRebuild = {
-    "levels/campaign7.lvl",
-    "levels/campaign8.lvl"};
+    "levels/campaign7.lvl"};
 
 TEST_F(ShippedData, EveryLevelCanBePlayedThroughFairly) {
     for (CMission* m : g_apMissions) {
@@ -675,7 +675,7 @@ LevelCheckSets RoomSprites() {
     return sets;
 }
 
-SLevelCheck CheckRoom(const std::vector<std::string>& rows) {
+std::vector<unsigned char> BuildRoom(const std::vector<std::string>& rows) {
     std::string text =
         "legend\n# = 0:1 -\n. = - -\n@ = 0:2 -\nE = 0:3 -\nk = 0:4 -\nD = 0:5 -\ns = 0:6 -\n"
         "b = 0:7 -\nL = 0:8 -\nT = 0:9 -\n> = 0:10 -\nx = 0:11 -\nK = 0:12 -\no = 0:13 -\n= = 0:14 -\n"
@@ -687,9 +687,19 @@ SLevelCheck CheckRoom(const std::vector<std::string>& rows) {
     world::SLevelText t;
     std::string err;
     EXPECT_TRUE(world::ParseLevelText(text, none, t, err)) << err;
-    if (t.rows.empty()) return SLevelCheck();
+    if (t.rows.empty()) return {};
+    return world::BuildLevel(t);
+}
+
+const LevelCheckSets& RoomSets() {
     static const LevelCheckSets sprites = RoomSprites();
-    return CheckLevel(world::BuildLevel(t).data(), sprites);
+    return sprites;
+}
+
+SLevelCheck CheckRoom(const std::vector<std::string>& rows) {
+    const std::vector<unsigned char> level = BuildRoom(rows);
+    if (level.empty()) return SLevelCheck();
+    return CheckLevel(level.data(), RoomSets());
 }
 
 TEST(PlayCheck, TheHeroReachesOnlyWhatHisMovesReach) {
@@ -839,5 +849,34 @@ TEST(PlayCheck, AHazardEveryWayTouchesIsUnfair) {
     EXPECT_EQ(1u, high.jumps.size()) << "the way found jumps the spike";
 }
 
-}  // namespace
+// The keys a demo route is made of step over a spike when there is room to, and walk
+// through it only when nothing else gets there.
+TEST(PlayCheck, RoutesForDemosGoAroundHazardsWhereTheyCan) {
+    struct SCase {
+        std::vector<std::string> rows;
+        bool bOverSpike;
+    } cases[] = {
+        {{"#########", "#.......#", "#.......#", "#.......#", "#.@.^.E.#", "#########"}, false},
+        {{"#########", "#.......#", "#.@.^.E.#", "#########"}, true},
+    };
+    for (const SCase& c : cases) {
+        const int row = (int)c.rows.size() - 2;
+        SCOPED_TRACE("spike in row " + std::to_string(row));
+        const std::vector<unsigned char> level = BuildRoom(c.rows);
+        ASSERT_FALSE(level.empty());
+        SHeroBody body{-1, 0, 0, 1, HERO_STANDING, 0};
+        std::vector<int> inputs;
+        std::vector<SHeroBody> path;
+        ASSERT_TRUE(LevelCheckRoute(level.data(), RoomSets(), 0, false, body, 6, row, inputs, &path));
+        EXPECT_EQ(6, body.x);
+        EXPECT_EQ(inputs.size(), path.size());
+        bool bOnSpike = false;
+        for (const SHeroBody& h : path) {
+            const int half = 2 * h.x + h.xs;  // the hero's 16 pixels overlap the spike's cell
+            if (h.y == row && half >= 7 && half <= 9) bOnSpike = true;
+        }
+        EXPECT_EQ(c.bOverSpike, bOnSpike);
+    }
+}
 
+}  // namespace

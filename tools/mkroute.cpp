@@ -1,7 +1,8 @@
 // mkroute: turns a route through a level into a demo. It plays the real game headless and
 // steers the hero tick by tick: the level check's search finds the quickest keys to the
-// next waypoint from where the hero really is, and searches again whenever the game took
-// him somewhere else (a monster's hit, a fan, a lift). The keys it pressed are the demo.
+// next waypoint from where the hero really is (clear of spikes, spike balls and test
+// blocks where some way is), and searches again whenever the game took him somewhere
+// else (a monster's hit, a fan, a lift). The keys it pressed are the demo.
 //
 //   mkroute ROUTE OUT.dem        from the repository root
 //
