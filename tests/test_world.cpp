@@ -123,8 +123,7 @@ TEST_F(ShippedData, MissionsNameTheirLevelsBackdropsAndSets) {
 
 // Levels made before jumps were measured, each with a jump under the fair window; a level
 // leaves the list when it is rebuilt, and the list may only shrink.
-const std::set<std::string> kTightLevelsToRebuild = {
-    "levels/campaign7.lvl"};
+const std::set<std::string> kTightLevelsToRebuild = {};
 
 TEST_F(ShippedData, EveryLevelCanBePlayedThroughFairly) {
     for (CMission* m : g_apMissions) {
