@@ -217,7 +217,7 @@ void DrawHero() {
     if (nHurtCounter != 0 && nHurtCounter % 3 == 0) return;  // blinking while protected
     const int hx = BLOCK * (x - xo) + 8 * (x_small - xo_small) + 8;
     const int hy = BLOCK * (y - yo);
-    const int b = (hero_dir * 4 + hero_picoffs) * 4;
+    const int b = HeroPictureSprite();
     DrawSetSprite(pVisView, HERO_SPRITESET, b, hx, hy, false);
     DrawSetSprite(pVisView, HERO_SPRITESET, b + 1, hx + BLOCK, hy, false);
     DrawSetSprite(pVisView, HERO_SPRITESET, b + 2, hx, hy + BLOCK, false);
@@ -488,6 +488,7 @@ void CWorldStep::Firing() {
             HeroShoot(hx + 16, 16 * y - 2, BULLET_SPEED, 0);
         else
             HeroShoot(hx - 16, 16 * y - 2, -BULLET_SPEED, 0);
+        HeroShowPose(HERO_POSE_SHOOT, HERO_SHOOT_POSE_TICKS);
     }
     if (nNoShootCounter != 0) --nNoShootCounter;
 }

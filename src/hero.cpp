@@ -120,8 +120,25 @@ void HeroCancelJump() {
 
 void HeroUpdateJump() { HeroJumpStep(g_Hero, s_World); }
 
+namespace {
+EHeroPose s_ePose = HERO_POSE_WALK;
+int s_nPoseTicks = 0;
+}  // namespace
+
 void HeroUpdate() {
     if (nFrozenCount >= 0) nFrozenCount--;
+    if (s_nPoseTicks > 0 && --s_nPoseTicks == 0) s_ePose = HERO_POSE_WALK;
+}
+
+void HeroShowPose(EHeroPose ePose, int nTicks) {
+    s_ePose = ePose;
+    s_nPoseTicks = nTicks;
+}
+
+int HeroPictureSprite() {
+    if (s_ePose == HERO_POSE_EXIT) return HERO_EXIT_SPRITE;
+    if (s_ePose == HERO_POSE_SHOOT) return HERO_SHOOT_SPRITE + hero_dir * 4;
+    return (hero_dir * 4 + hero_picoffs) * 4;
 }
 
 void HeroFreeze(int nTicks) { nFrozenCount = nTicks; }
@@ -130,6 +147,7 @@ bool HeroIsFrozen() { return nFrozenCount >= 0; }
 
 void HeroReset() {
     HeroUnfreeze();
+    HeroShowPose(HERO_POSE_WALK, 0);
     hero_mode = HERO_STANDING;
     HeroCancelJump();
     nHurtCounter = 0;

@@ -70,6 +70,18 @@ void HeroReset();
 void HeroSetHurting(bool bForce);
 bool HeroIsHurting();
 
+// Pictures besides the walking frames, in fixed places of the hero's set: the blaster
+// thrust out for a few ticks after a shot (facing left, then right), and his back while
+// an exit closes over him.
+enum EHeroPose { HERO_POSE_WALK, HERO_POSE_SHOOT, HERO_POSE_EXIT };
+enum {
+    HERO_SHOOT_SPRITE = 32,
+    HERO_EXIT_SPRITE = 40,
+    HERO_SHOOT_POSE_TICKS = 3   // the tick of the shot and the two after it
+};
+void HeroShowPose(EHeroPose ePose, int nTicks);    // nTicks < 0: until HeroReset
+int HeroPictureSprite();                            // first of the four sprites to draw
+
 // Top-left level pixel of the hero's 16 x 32 box.
 inline int HeroBoxLeft() { return (2 * x + x_small) * 8; }
 inline int HeroBoxTop() { return (y - 1) * 16; }

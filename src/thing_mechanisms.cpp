@@ -243,6 +243,7 @@ void CExit::Action() {
     m_nState = 0;
     PlayGameSound(SOUND_BARK);
     HeroFreeze(EXIT_FREEZE);
+    HeroShowPose(HERO_POSE_EXIT, -1);
 }
 
 int CExit::Tick() {

@@ -1,6 +1,8 @@
 // The view: backdrop, block layers with half-cell scrolling and animation, the hero's
 // sprites and blinking, overlays, and sets the mission lacks.
 #include "game_fixture.h"
+#include "hero.h"
+#include "thing_mechanisms.h"
 
 using namespace brektest;
 
@@ -167,6 +169,43 @@ TEST_F(GameView, HeroBlinksOnEveryThirdTickOfProtection) {
     }
     EXPECT_EQ((std::vector<int>{15, 12, 9, 6, 3}), anHiddenAt);
     EXPECT_EQ(0, nHurtCounter);
+}
+
+// After a shot the hero holds his blaster out on that tick and the two after it, in the
+// picture for his facing; in an exit he shows his back until the next level starts.
+TEST_F(GameView, HeroShowsHisShootingPoseAfterAShotAndHisBackInAnExit) {
+    StartLevelOnly();
+    const auto Drawn = [] {
+        GameDrawView();
+        const int hx = 16 * (x - xo) + 8 * (x_small - xo_small) + 8, hy = 16 * (y - yo);
+        for (int n = 0; n < SPRITES_PER_SET; ++n)
+            if (IsSprite(ReadPixel(pVisView, hx + 1, hy + 1), 4, n)) return n;
+        return -1;
+    };
+    for (const int nDir : {1, 0}) {
+        hero_dir = nDir;
+        hero_picoffs = 0;
+        std::vector<int> anDrawn;
+        key_shoot = 1;
+        GameHeartBeat();
+        key_shoot = 0;
+        anDrawn.push_back(Drawn());
+        for (int n = 0; n < 3; ++n) {
+            GameHeartBeat();
+            anDrawn.push_back(Drawn());
+        }
+        const int nShoot = HERO_SHOOT_SPRITE + 4 * nDir, nWalk = nDir * 16;
+        EXPECT_EQ((std::vector<int>{nShoot, nShoot, nShoot, nWalk}), anDrawn) << "facing " << nDir;
+        for (int n = 0; n < 12; ++n) GameHeartBeat();   // the shot leaves the view
+    }
+    CExit exit;
+    exit.Action();
+    for (int n = 0; n < 3; ++n) {
+        GameHeartBeat();
+        EXPECT_EQ(HERO_EXIT_SPRITE, Drawn()) << "tick " << n;
+    }
+    HeroReset();   // as the next level starts
+    EXPECT_EQ(0, Drawn()) << "back to the walking frame, facing left";
 }
 
 TEST_F(GameView, GodModeAndDebugOverlays) {
