@@ -19,6 +19,10 @@ brek_install_deps() {
     if ! brek_have_pkg libsdl1.2-compat-dev && ! brek_have_pkg libsdl1.2-dev; then
         missing+=(libsdl1.2-compat-dev)
     fi
+    # The install test validates the desktop files and decodes the icons.
+    for p in desktop-file-utils appstream groff-base netpbm; do
+        brek_have_pkg "$p" || missing+=("$p")
+    done
     brek_apt_install "build dependencies" "${missing[@]}"
 }
 

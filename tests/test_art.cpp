@@ -436,6 +436,19 @@ TEST_F(MkartTest, RegeneratesDataByteForByte) {
     EXPECT_EQ(names.size(), brektest::SplitLines(all).size());
 }
 
+TEST_F(MkartTest, RegeneratesTheDesktopIconsByteForByte) {
+    std::string out;
+    ASSERT_EQ(0, RunCommand(brektest::ToolCommand(Mkart()) + " --assets " + BREK_SOURCE_DIR "/assets --icons icons", &out)) << out;
+    for (int size : {32, 64, 128, 256}) {
+        const std::string name = "brekzapmor-" + std::to_string(size) + ".png";
+        SCOPED_TRACE(name);
+        const std::string made = brektest::ReadFile("icons/" + name);
+        ASSERT_FALSE(made.empty());
+        EXPECT_TRUE(made == brektest::ReadFile(std::string(BREK_SOURCE_DIR) + "/desktop/icons/" + name))
+            << "desktop/icons/" << name << " is not what mkart makes from assets/; run tools/regen-data";
+    }
+}
+
 // Broken sources stop the generator with a message naming the file, and nothing is
 // written, so a bad edit can't quietly produce half a data folder.
 TEST_F(MkartTest, BrokenSourcesAreRefused) {

@@ -244,6 +244,144 @@ std::vector<uint8_t> EncodeTGA(const CPic& pic) {
     return v;
 }
 
+// PNG for the desktop's icons: RGBA, one deflate block with the fixed codes. Scaled pixel
+// art repeats whole rows and runs of one colour, so matches one pixel or one row back
+// (and a small hash of the rest) pack it well, and the bytes never depend on a library.
+class CBitWriter {
+public:
+    explicit CBitWriter(std::vector<uint8_t>& out) : m_out(out) {}
+    void Bits(uint32_t value, int count) {   // least significant bit first
+        for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
+    }
+    void Code(uint32_t code, int count) {    // Huffman codes go most significant bit first
+        for (int i = count - 1; i >= 0; --i) Bit((code >> i) & 1);
+    }
+    void Flush() {
+        if (m_n) m_out.push_back(m_byte);
+        m_byte = 0;
+        m_n = 0;
+    }
+
+private:
+    void Bit(uint32_t b) {
+        m_byte |= (uint8_t)(b << m_n);
+        if (++m_n == 8) Flush();
+    }
+    std::vector<uint8_t>& m_out;
+    uint8_t m_byte = 0;
+    int m_n = 0;
+};
+
+void FixedLiteral(CBitWriter& w, int v) {
+    if (v < 144) w.Code(0x30 + v, 8);
+    else if (v < 256) w.Code(0x190 + v - 144, 9);
+    else if (v < 280) w.Code(v - 256, 7);
+    else w.Code(0xC0 + v - 280, 8);
+}
+
+void FixedMatch(CBitWriter& w, int len, int dist) {
+    static const int lenBase[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int distBase[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129,
+                                   193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097,
+                                   6145, 8193, 12289, 16385, 24577};
+    int l = 28;
+    while (lenBase[l] > len) --l;
+    FixedLiteral(w, 257 + l);
+    w.Bits((uint32_t)(len - lenBase[l]), lenExtra[l]);
+    int d = 29;
+    while (distBase[d] > dist) --d;
+    w.Code((uint32_t)d, 5);
+    w.Bits((uint32_t)(dist - distBase[d]), d < 4 ? 0 : d / 2 - 1);
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in, int rowBytes) {
+    std::vector<uint8_t> out;
+    CBitWriter w(out);
+    w.Bits(1, 1);   // the last block
+    w.Bits(1, 2);   // fixed codes
+    const int kWindow = 32768, kMaxLen = 258, kHashSize = 1 << 12;
+    std::vector<int> head(kHashSize, -1);
+    auto hash = [&in](size_t i) { return ((in[i] << 8) ^ (in[i + 1] << 4) ^ in[i + 2]) & (kHashSize - 1); };
+    auto matchLen = [&in](size_t i, size_t from) {
+        int n = 0;
+        while (n < kMaxLen && i + n < in.size() && in[from + n] == in[i + n]) ++n;
+        return n;
+    };
+    size_t i = 0;
+    while (i < in.size()) {
+        int bestLen = 0, bestDist = 0;
+        const int candidates[] = {4, rowBytes, i + 2 < in.size() ? (int)i - head[hash(i)] : 0};
+        for (int dist : candidates) {
+            if (dist <= 0 || dist > kWindow || (size_t)dist > i) continue;
+            const int len = matchLen(i, i - dist);
+            if (len > bestLen) bestLen = len, bestDist = dist;
+        }
+        const size_t step = bestLen >= 3 ? (size_t)bestLen : 1;
+        if (step > 1) FixedMatch(w, bestLen, bestDist);
+        else FixedLiteral(w, in[i]);
+        for (size_t k = i; k < i + step; ++k)
+            if (k + 2 < in.size()) head[hash(k)] = (int)k;
+        i += step;
+    }
+    FixedLiteral(w, 256);
+    w.Flush();
+    return out;
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void PutBE32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int s = 24; s >= 0; s -= 8) v.push_back((uint8_t)(x >> s));
+}
+
+void PngChunk(std::vector<uint8_t>& v, const char* type, const std::vector<uint8_t>& data) {
+    PutBE32(v, (uint32_t)data.size());
+    const size_t start = v.size();
+    v.insert(v.end(), type, type + 4);
+    v.insert(v.end(), data.begin(), data.end());
+    PutBE32(v, Crc32(&v[start], v.size() - start));
+}
+
+std::vector<uint8_t> EncodePNG(const CPic& pic) {
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < pic.H(); ++y) {
+        raw.push_back(0);   // no filter
+        for (int x = 0; x < pic.W(); ++x) {
+            const SRGBA c = pic.Get(x, y);
+            raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    const std::vector<uint8_t> packed = Deflate(raw, 1 + 4 * pic.W());
+    z.insert(z.end(), packed.begin(), packed.end());
+    PutBE32(z, (b << 16) | a);
+
+    std::vector<uint8_t> header;
+    PutBE32(header, (uint32_t)pic.W());
+    PutBE32(header, (uint32_t)pic.H());
+    header.insert(header.end(), {8, 6, 0, 0, 0});   // 8 bits, RGBA, deflate, no filter choice, not interlaced
+    std::vector<uint8_t> v = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PngChunk(v, "IHDR", header);
+    PngChunk(v, "IDAT", z);
+    PngChunk(v, "IEND", {});
+    return v;
+}
+
 // 24-bit Windows bitmap, for the window icon.
 std::vector<uint8_t> EncodeBMP(const CPic& pic) {
     int rowBytes = (pic.W() * 3 + 3) & ~3;
@@ -1645,8 +1783,29 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+namespace {
+
+const char* const kUsage =
+    "usage: mkart [--assets DIR] OUTDIR | --contact FILE.tga | --list | --icons DIR\n";
+
+// The window icon blown up for the desktop, pixel for pixel, so it stays sharp.
+void WriteDesktopIcons(const std::string& dir, const std::vector<std::pair<std::string, CPic>>& pics) {
+    const auto icon = std::find_if(pics.begin(), pics.end(), [](const auto& p) { return p.first == "icon.tga"; });
+    if (icon == pics.end()) Fail("no icon picture in %s/pictures", g_sAssets.c_str());
+    mkdir(dir.c_str(), 0755);
+    for (int size : {32, 64, 128, 256}) {
+        const CPic& small = icon->second;
+        if (size % small.W() != 0 || small.W() != small.H()) Fail("the icon picture must be a square that divides %d", size);
+        CPic big(size, size);
+        big.BlitScaled(small, 0, 0, small.W(), small.H(), 0, 0, size / small.W());
+        WriteFile(dir + "/brekzapmor-" + std::to_string(size) + ".png", EncodePNG(big));
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string outDir, contact, preview;
+    std::string outDir, contact, preview, icons;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -1654,14 +1813,15 @@ int main(int argc, char** argv) {
         else if (a == "--contact" && i + 1 < argc) contact = argv[++i];
         else if (a == "--list") list = true;
         else if (a == "--preview" && i + 1 < argc) preview = argv[++i];
+        else if (a == "--icons" && i + 1 < argc) icons = argv[++i];
         else if (!a.empty() && a[0] != '-' && outDir.empty()) outDir = a;
         else {
-            fprintf(stderr, "usage: mkart [--assets DIR] OUTDIR | --contact FILE.tga | --list\n");
+            fprintf(stderr, "%s", kUsage);
             return 2;
         }
     }
-    if (outDir.empty() && contact.empty() && preview.empty() && !list) {
-        fprintf(stderr, "usage: mkart [--assets DIR] OUTDIR | --contact FILE.tga | --list\n");
+    if (outDir.empty() && contact.empty() && preview.empty() && icons.empty() && !list) {
+        fprintf(stderr, "%s", kUsage);
         return 2;
     }
     SArt art;
@@ -1674,6 +1834,7 @@ int main(int argc, char** argv) {
         for (const SOutput& o : out) WriteFile(outDir + "/" + o.name, o.bytes);
     }
     if (!contact.empty()) WriteFile(contact, EncodeTGA(ContactSheet(pics, art)));
+    if (!icons.empty()) WriteDesktopIcons(icons, pics);
     if (!preview.empty()) {
         // One enlarged picture per output, for checking art while drawing it.
         mkdir(preview.c_str(), 0755);
