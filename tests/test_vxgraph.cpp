@@ -434,6 +434,39 @@ TEST_P(VisualTest, WindowVisualSharesTheWindowSurface) {
     EXPECT_NE(SurfacePixel(v.window, 1, 1), drawn[(size_t)1 * v.window->width + 1]);
 }
 
+// Alt+Enter must take on every driver: where the in-place switch fails, or says it
+// worked and did not, the mode is set again. Either way what the window shows stays, and
+// a visual sharing the window (the 320x200 back buffer) still draws into it.
+bool InPlaceFails(vxVisual*) { return false; }
+bool InPlaceDoesNothing(vxVisual*) { return true; }
+
+TEST_P(VisualTest, FullScreenToggleTakesOnEveryDriverAndKeepsThePicture) {
+    const struct {
+        const char* name;
+        bool (*pfnInPlace)(vxVisual*);
+    } cases[] = {{"SDL's own", nullptr}, {"fails", InPlaceFails}, {"does nothing", InPlaceDoesNothing}};
+    vxVisual* shared = vxgOpenWindowVisual(v.window);
+    ASSERT_NE(shared, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxgSetInPlaceFullScreenToggle(c.pfnInPlace);
+        FillPattern(shared, 0x1357);
+        const std::vector<Uint32> drawn = Snapshot(shared);
+        for (bool bFull : {true, false}) {
+            ASSERT_TRUE(vxgToggleFullScreen(v.window));
+            EXPECT_EQ(v.window->bFullscreen, bFull);
+            EXPECT_EQ((SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0, bFull);
+            EXPECT_EQ(v.window->pSurface, SDL_GetVideoSurface());
+            EXPECT_EQ(shared->pSurface, v.window->pSurface);
+            EXPECT_EQ(Snapshot(shared), drawn);
+        }
+    }
+    vxgSetInPlaceFullScreenToggle(nullptr);
+    EXPECT_FALSE(vxgToggleFullScreen(v.mem)) << "an off-screen buffer has no screen to fill";
+    vxgCloseVisual(shared);
+    delete shared;
+}
+
 TEST_P(VisualTest, FlipCopiesOnlyTheTopLeft320x200) {
     v.Close();
     brektest::InitHeadlessVideo();

@@ -3,6 +3,7 @@
 #include "vxsurface.h"
 
 #include <cstring>
+#include <vector>
 
 #include "sys_log.h"
 #include "vximage.h"
@@ -211,12 +212,56 @@ vxVisual* vxgOpenWindowVisual(vxVisual* vis) {
     return shared;
 }
 
+namespace {
+
+bool ToggleInPlace(vxVisual* vis) { return SDL_WM_ToggleFullScreen(vis->pSurface) != 0; }
+
+bool (*s_pfnToggleInPlace)(vxVisual*) = ToggleInPlace;
+
+bool IsFullScreen(const SDL_Surface* surface) { return (surface->flags & SDL_FULLSCREEN) != 0; }
+
+// Sets the window's mode again with or without full screen, keeping what it shows: at
+// 320x200 the window is the game's back buffer too. SDL keeps its one screen surface
+// object across mode changes; only its pixels move.
+bool SetModeAgain(vxVisual* vis, bool bFull) {
+    SDL_Surface* s = vis->pSurface;
+    const int nW = s->w, nH = s->h, nBits = s->format->BitsPerPixel;
+    const Uint32 nOldFlags = s->flags;
+    const size_t nRow = (size_t)nW * s->format->BytesPerPixel;
+    std::vector<Uint8> aKept(nRow * (size_t)nH);
+    if (SDL_LockSurface(s) == 0) {
+        for (int y = 0; y < nH; ++y) memcpy(&aKept[nRow * (size_t)y], Row(vis, y), nRow);
+        SDL_UnlockSurface(s);
+    }
+    const Uint32 nKeep = nOldFlags & (SDL_HWSURFACE | SDL_DOUBLEBUF);
+    SDL_Surface* again = SDL_SetVideoMode(nW, nH, nBits, nKeep | (bFull ? SDL_FULLSCREEN : 0));
+    if (!again) again = SDL_SetVideoMode(nW, nH, nBits, nKeep | (nOldFlags & SDL_FULLSCREEN));
+    if (!again) return false;
+    vis->pSurface = again;
+    if (again->w == nW && again->h == nH && (size_t)again->format->BytesPerPixel * nW == nRow &&
+        SDL_LockSurface(again) == 0) {
+        for (int y = 0; y < nH; ++y) memcpy(Row(vis, y), &aKept[nRow * (size_t)y], nRow);
+        SDL_UnlockSurface(again);
+    }
+    return IsFullScreen(again) == bFull;
+}
+
+}  // namespace
+
 bool vxgToggleFullScreen(vxVisual* vis) {
     // Only the window itself: an off-screen buffer has no screen to fill.
     if (!vis || !vis->pSurface || vis->pSurface != SDL_GetVideoSurface()) return false;
-    if (!SDL_WM_ToggleFullScreen(vis->pSurface)) return false;
-    vis->bFullscreen = (vis->pSurface->flags & SDL_FULLSCREEN) != 0;
-    return true;
+    const bool bWant = !vis->bFullscreen;
+    // Some drivers cannot switch in place, or say they did and did not: then the mode is
+    // set again, as at start-up.
+    const bool bDone = (s_pfnToggleInPlace(vis) && IsFullScreen(vis->pSurface) == bWant) ||
+                       SetModeAgain(vis, bWant);
+    vis->bFullscreen = IsFullScreen(vis->pSurface);
+    return bDone;
+}
+
+void vxgSetInPlaceFullScreenToggle(bool (*pfnToggle)(vxVisual*)) {
+    s_pfnToggleInPlace = pfnToggle ? pfnToggle : ToggleInPlace;
 }
 
 void SetPixelConversion(vxVisual* vis) {

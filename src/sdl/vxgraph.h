@@ -40,8 +40,11 @@ void vxgCloseVisual(vxVisual* vis);                 // frees the surface, not th
 // flip shows, with nothing copied. nullptr unless vis is the window; closing it leaves
 // the window open.
 vxVisual* vxgOpenWindowVisual(vxVisual* vis);
-// Window to full screen and back, keeping the surface; false when SDL cannot.
+// Window to full screen and back, keeping the surface and what it shows: in place where
+// the driver can, else by setting the mode again. false when SDL cannot do either.
 bool vxgToggleFullScreen(vxVisual* vis);
+// The in-place switch (SDL_WM_ToggleFullScreen); tests put in one that fails. null: SDL's.
+void vxgSetInPlaceFullScreenToggle(bool (*pfnToggle)(vxVisual*));
 void SetPixelConversion(vxVisual* vis);             // start-up, on the window; logs masks/shifts
 
 std::uint32_t vxgMapColor(vxVisual* vis, vxColor c);       // display pixel value (fixed 5-6-5 at 16 bits)
