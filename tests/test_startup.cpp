@@ -439,11 +439,14 @@ SSignalRun SignalProgram(const std::vector<SKeyAt>& keys, unsigned readyMs, int 
     return run;
 }
 
-// The leak check of a sanitizer build runs after the program is done and takes its time.
+// The leak check of a sanitizer build runs after the program is done and takes its time,
+// and everything in such a build runs a few times slower.
 #if defined(__SANITIZE_ADDRESS__)
 const double kExitSeconds = 10.0;
+const double kShutDownSeconds = 3.0;
 #else
 const double kExitSeconds = 1.0;
+const double kShutDownSeconds = 1.0;
 #endif
 
 // SIGINT, SIGTERM and SIGHUP end the program wherever it is through the normal
@@ -473,7 +476,7 @@ TEST(Startup, SignalsEndTheProgramFromEveryLoop) {
         const SSignalRun run = SignalProgram(c.keys, c.readyMs, c.signal);
         EXPECT_EQ(run.where, c.where);
         EXPECT_EQ(run.status, 0) << run.log;
-        EXPECT_LT(run.shutDownSeconds, 1.0);
+        EXPECT_LT(run.shutDownSeconds, kShutDownSeconds);
         EXPECT_LT(run.exitSeconds, kExitSeconds) << "shut down after " << run.shutDownSeconds << " s";
         FindInOrder(run.log, {c.logged,
                               "\n================[ Starting Application Kill ]===============\n",
