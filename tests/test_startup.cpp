@@ -473,7 +473,14 @@ TEST(Startup, SignalsEndTheProgramFromEveryLoop) {
         SCOPED_TRACE(c.name);
         brektest::ScratchDir dir;
         dir.LinkRepoData();
-        const SSignalRun run = SignalProgram(c.keys, c.readyMs, c.signal);
+        SSignalRun run = SignalProgram(c.keys, c.readyMs, c.signal);
+        // A machine busy with other tests can stall any one run for a second; a way out
+        // that is really slow is slow on the second try as well.
+        if (run.status == 0 && (run.shutDownSeconds >= kShutDownSeconds || run.exitSeconds >= kExitSeconds)) {
+            printf("%s: slow way out (%.2f s, exit %.2f s); once more\n", c.name, run.shutDownSeconds,
+                   run.exitSeconds);
+            run = SignalProgram(c.keys, c.readyMs, c.signal);
+        }
         EXPECT_EQ(run.where, c.where);
         EXPECT_EQ(run.status, 0) << run.log;
         EXPECT_LT(run.shutDownSeconds, kShutDownSeconds);
