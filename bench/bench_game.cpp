@@ -85,11 +85,10 @@ const SBusiest& Busiest() {
     s_bDone = true;
     CQuietStdout quiet;
     for (CMission* pMission : g_apMissions) {
-        g_pCurMission = pMission;
+        SetCurrentMission(pMission);
         PerGameSetup();
         for (int i = 0; i < pMission->NumLevels(); ++i) {
-            g_nLevel = i;
-            PerLevelSetup();
+            GameStartAtLevel(i);
             if (g_pLevel && (int)g_apThings.size() > s_busiest.nThings) {
                 s_busiest.pMission = pMission;
                 s_busiest.nLevel = i;
@@ -198,10 +197,9 @@ private:
 void StartBusiestLevel() {
     const SBusiest& b = Busiest();
     CQuietStdout quiet;
-    g_pCurMission = b.pMission;
+    SetCurrentMission(b.pMission);
     PerGameSetup();
-    g_nLevel = b.nLevel;
-    PerLevelSetup();
+    GameStartAtLevel(b.nLevel);
     GameDrawSkin();
 }
 

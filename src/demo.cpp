@@ -367,10 +367,7 @@ void DemoClockDelay(unsigned int ms) {
 void ApplyStartLevel() {
     if (s_session.bLevelApplied) return;
     s_session.bLevelApplied = true;
-    if (s_session.nStartLevel > 0 && g_bGameRunning) {
-        g_nLevel = s_session.nStartLevel;
-        PerLevelSetup();
-    }
+    if (s_session.nStartLevel > 0 && g_bGameRunning) GameStartAtLevel(s_session.nStartLevel);
 }
 
 int ModBit(int nKey) {
@@ -564,11 +561,11 @@ void TickObserver() {
         PrintState(DemoStateText(s.nTick));
     if (s.pOptions->fnAfterTick) s.pOptions->fnAfterTick(s.nTick);
 
-    if (s.pOptions->eMode != DEMO_RECORD && s.nTick >= s.pDemo->nEndTick) g_bGameRunning = false;
-    if (s.bStalled) g_bGameRunning = false;
+    if (s.pOptions->eMode != DEMO_RECORD && s.nTick >= s.pDemo->nEndTick) GameRequestStop();
+    if (s.bStalled) GameRequestStop();
     if (vxiQuitRequested()) {
         s.pResult->bStoppedByUser = true;
-        g_bGameRunning = false;
+        GameRequestStop();
     } else if (s.pOptions->eMode == DEMO_RECORD) {
         // A quit can come in the middle of a tick, at a point a replay has no way to
         // reach; the recording keeps the whole ticks before it.
@@ -762,18 +759,18 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
                  std::to_string(demo.nLevel);
         return false;
     }
-    g_pCurMission = pMission;
+    SetCurrentMission(pMission);
 
     int anSavedKeys[NUM_GAMEKEYS];
-    memcpy(anSavedKeys, g_anKeys, sizeof anSavedKeys);
+    GetGameKeys(anSavedKeys);
     if (bRecord) {
         demo.sMission = pMission->GetName() ? pMission->GetName() : "";
         demo.uSeed = (unsigned int)time(nullptr);
-        memcpy(demo.anKeys, g_anKeys, sizeof demo.anKeys);
+        GetGameKeys(demo.anKeys);
         demo.aEvents.clear();
         demo.bHasHash = false;
     } else {
-        memcpy(g_anKeys, demo.anKeys, sizeof g_anKeys);
+        SetGameKeys(demo.anKeys);
     }
 
     s_session = SSession();
@@ -788,9 +785,8 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
     s_session.uSoakRandom = options.uSoakSeed ? options.uSoakSeed : 1;
     s_session.nSoakSkipAt = 100 + (int)SoakRandom(900);
 
-    // A program runs one demo; these would otherwise carry over from an earlier game.
-    g_bGodMode = false;
-    bShowDebugInfo = false;
+    // A demo plays from the state of a fresh run, whatever ran before it.
+    GameResetState();
     srand(demo.uSeed);
 
     Log("Demo: %s mission [%s] from level %d, seed %u\n",
@@ -813,7 +809,7 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
     vxiSetEventObserver(nullptr);
     vxiSetEventSource(nullptr, nullptr);
     vxTimeSetClock(nullptr, nullptr);
-    memcpy(g_anKeys, anSavedKeys, sizeof anSavedKeys);
+    SetGameKeys(anSavedKeys);
 
     result.nTicks = s_session.nTick;
     if (!s_session.bFinalTaken) TakeFinalState();
@@ -824,8 +820,7 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
     }
     // The game leaves its last level's things and bullets for the next level to delete;
     // there is none after a demo.
-    DeleteAllThings();
-    DeleteAllBullets();
+    GameResetState();
     Log("Demo: %d ticks in %.3f s, state hash %s\n", result.nTicks, result.fWallSeconds,
         DemoHashText(result.uHash).c_str());
 

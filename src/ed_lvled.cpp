@@ -144,9 +144,8 @@ void LoadEditLevel() {
             ED_ShowStatus("Can't read the level file");
             return;
         }
-        pBuffer = new (std::nothrow) unsigned char[LEVEL_BYTES]();
+        pBuffer = level_new(0);
         if (!pBuffer) return;
-        apLevels.insert(apLevels.begin(), pBuffer);
         s_bNewLevel = true;
         ED_ShowStatus("New level: F1 creates its file");
     }

@@ -883,6 +883,43 @@ void PerGameSetup() {
     if (GameLoadSprites() != 0) SYS_DEBUG("PerGameSetup(): error loading sprites.\n");
 }
 
+void GameStartAtLevel(int nLevel) {
+    g_nLevel = nLevel;
+    PerLevelSetup();
+}
+
+void GameRequestStop() { g_bGameRunning = false; }
+
+void GameResetState() {
+    DeleteAllThings();
+    DeleteAllBullets();
+    g_nLevel = 0;
+    g_bGameRunning = false;
+    key_action = key_left = key_right = key_jump = key_shoot = 0;
+    g_bGodMode = false;
+    bShowDebugInfo = false;
+    g_sGameMessage.clear();
+    g_nGameMessageCount = -1;
+    afTimeTaken.clear();
+    anim4_count = 0;
+    nNoShootCounter = 0;
+    bFallingPrev = false;
+    s_bBootsCheat = false;
+    s_sLevelTitle.clear();
+    s_nLevelTitleTicks = 0;
+    ForgetHeldKeys();
+    g_nScore = g_nScoreOld = 0;
+    g_nHealth = g_nHealthOld = 0;
+    g_nFirepower = g_nFirepowerOld = MIN_FIREPOWER;
+
+    HeroSetJumpMode(JUMP_NORMAL);
+    HeroReset();
+    hero_picoffs = 0;
+    nSlowDownHeroWalkAnimationCounter = 0;
+    x_small = xo_small = xo = yo = 0;
+    hero_dir = 1;
+}
+
 void PerGameCleanup() {
     InvEmpty();
     delete pBackground;

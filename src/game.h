@@ -52,6 +52,15 @@ void GameInitialSetup();
 void GameFinalCleanup();
 int game_startup();     // plays the current mission; returns the final score
 
+// The running game goes on at level nLevel, from its start (the demo runner's start level).
+void GameStartAtLevel(int nLevel);
+// The game ends once the loop's current pass is done, as the in-game menu's Abort does.
+void GameRequestStop();
+// The state a fresh run plays its first game from: no things, bullets, flags or hero
+// state left by an earlier game. For the demo runner and the test fixtures: a game
+// started from the menu keeps the god mode and a few counters from the one before.
+void GameResetState();
+
 void PerGameSetup();
 void PerGameCleanup();
 void PerLevelSetup();

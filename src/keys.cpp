@@ -13,6 +13,14 @@
 
 const char* const g_aszKeys[NUM_GAMEKEYS] = {"Action", "Left", "Right", "Jump", "Shoot"};
 int g_anKeys[NUM_GAMEKEYS] = {273, 276, 275, 305, 8};
+
+void GetGameKeys(int anKeys[NUM_GAMEKEYS]) {
+    for (int i = 0; i < NUM_GAMEKEYS; i++) anKeys[i] = g_anKeys[i];
+}
+
+void SetGameKeys(const int anKeys[NUM_GAMEKEYS]) {
+    for (int i = 0; i < NUM_GAMEKEYS; i++) g_anKeys[i] = anKeys[i];
+}
 std::vector<int> g_anValidGameKeys;
 
 namespace {

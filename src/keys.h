@@ -10,6 +10,11 @@ extern const char* const g_aszKeys[NUM_GAMEKEYS];
 extern int g_anKeys[NUM_GAMEKEYS];
 extern std::vector<int> g_anValidGameKeys;
 
+// The bindings as a whole, for a run that plays with its own (a demo) and puts the
+// player's back afterwards.
+void GetGameKeys(int anKeys[NUM_GAMEKEYS]);
+void SetGameKeys(const int anKeys[NUM_GAMEKEYS]);
+
 void InitialiseGameKeySystem();
 void StoreGameKeys();
 bool IsGameKey(int sdlkey);

@@ -101,6 +101,15 @@ unsigned char* level_load(int slot, const char* filename) {
     return buf;
 }
 
+unsigned char* level_new(int slot) {
+    if (slot < 0) return nullptr;
+    unsigned char* buf = new (std::nothrow) unsigned char[LEVEL_BYTES]();
+    if (!buf) return nullptr;
+    if (slot > (int)apLevels.size()) apLevels.resize(slot, nullptr);
+    apLevels.insert(apLevels.begin() + slot, buf);
+    return buf;
+}
+
 int level_save(int slot, const char* filename) {
     const std::string path = WritePath(filename);
     unsigned char* buf = SlotExists(slot) ? apLevels[slot] : nullptr;

@@ -23,6 +23,7 @@ extern std::vector<unsigned char*> apLevels;   // owned buffers; a slot is an in
 void InitLevelSystem();
 void KillLevelSystem();
 unsigned char* level_load(int slot, const char* filename);   // "data/" + name
+unsigned char* level_new(int slot);     // an empty level in the slot, as if loaded; null: no memory
 int level_save(int slot, const char* filename);               // 0, -1 null level, -2 not created
 void level_delete(int slot);
 unsigned char* level_pointer(int slot, int x, int y);       // null without a level; outside the grid an empty scratch block

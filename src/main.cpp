@@ -281,7 +281,7 @@ void SelectMission() {
     menu->setItems(items);
 
     const int result = do_menu(menu);
-    if (result >= 1 && result <= nMissions) g_pCurMission = g_apMissions[result - 1];
+    if (result >= 1 && result <= nMissions) SetCurrentMission(g_apMissions[result - 1]);
 
     for (int i = 0; i < nMissions + 2; ++i) delete[] const_cast<char*>(items[i].text);
     delete[] items;

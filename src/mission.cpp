@@ -371,6 +371,8 @@ int LoadMissions(const char* filename) {
     return 0;
 }
 
+void SetCurrentMission(CMission* pMission) { g_pCurMission = pMission; }
+
 void KillMissionSystem() {
     for (CMission* mission : g_apMissions) delete mission;
     g_apMissions.clear();

@@ -92,6 +92,9 @@ private:
 extern std::vector<CMission*> g_apMissions;
 extern CMission* g_pCurMission;
 
+// Makes pMission (one of g_apMissions, or a caller's own) the one games are played in.
+void SetCurrentMission(CMission* pMission);
+
 void InitMissionSystem();
 int LoadMissions(const char* filename);     // 0, -1 null/none loaded, -2 empty name, -3 not opened
 void KillMissionSystem();

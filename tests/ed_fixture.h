@@ -226,7 +226,7 @@ public:
         bLevelFore = false;
         bShowBack = true;
         bflagleft = bflagright = bflagup = bflagdown = false;
-        g_nLevel = 0;
+        GameResetState();
     }
     // Block (x, y) of the level in slot 0.
     static SLevelBlock Slot0(int x, int y) { return level_get_block(0, x, y); }
@@ -268,7 +268,6 @@ protected:
         WriteMission();
 
         ResetEditorState();
-        DeleteAllThings();
         vxTimeUseVirtualClock(1000);
         m_input.Install();
         vxiClearBuffer();
@@ -284,10 +283,10 @@ protected:
         DeleteMacros();
         delete pFont;
         pFont = nullptr;
-        DeleteAllThings();
+        GameResetState();
         KillLevelSystem();
         g_pLevel = nullptr;
-        if (g_pCurMission == m_pMission) g_pCurMission = nullptr;
+        if (g_pCurMission == m_pMission) SetCurrentMission(nullptr);
         delete m_pMission;
         m_pMission = nullptr;
     }
@@ -300,12 +299,12 @@ protected:
             mis += std::to_string(n) + ",set" + std::to_string(n) + ".tga,set" + std::to_string(n) + ".dat\n";
         mis += "~\n";
         WriteFile("data/ed.mis", mis);
-        if (g_pCurMission == m_pMission) g_pCurMission = nullptr;
+        if (g_pCurMission == m_pMission) SetCurrentMission(nullptr);
         delete m_pMission;
         m_pMission = new CMission;
         ASSERT_EQ(0, m_pMission->Load("ed.mis"));
         m_pMission->LoadSprites();
-        g_pCurMission = m_pMission;
+        SetCurrentMission(m_pMission);
     }
 
     // Runs the editors from `mode` with the script; the script must end them itself.

@@ -210,15 +210,9 @@ protected:
         WriteFile("data/set5.dat", AttributeFile({}));
         for (int i = 0; i < m_nLevels; ++i) StandardLevel().Save("l" + std::to_string(i) + ".lvl");
 
-        g_bGodMode = false;
-        bShowDebugInfo = false;
-        g_nGameMessageCount = -1;
-        afTimeTaken.clear();
-        g_anKeys[GAMEKEY_ACTION] = SDLK_UP;
-        g_anKeys[GAMEKEY_LEFT] = SDLK_LEFT;
-        g_anKeys[GAMEKEY_RIGHT] = SDLK_RIGHT;
-        g_anKeys[GAMEKEY_JUMP] = SDLK_RCTRL;
-        g_anKeys[GAMEKEY_SHOOT] = SDLK_BACKSPACE;
+        GameResetState();
+        const int anKeys[NUM_GAMEKEYS] = {SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_RCTRL, SDLK_BACKSPACE};
+        SetGameKeys(anKeys);
         DrainEvents();
         vxiClearBuffer();
         vxiPollBegin();
@@ -231,8 +225,7 @@ protected:
         vxTimeSetSleepHook(nullptr);
         vxTimeSetClock(nullptr, nullptr);
         PerGameCleanup();
-        DeleteAllThings();
-        DeleteAllBullets();
+        GameResetState();
         GameFinalCleanup();
         UnloadMission();
         DrainEvents();
@@ -254,11 +247,11 @@ protected:
         UnloadMission();
         m_pMission = new CMission;
         ASSERT_EQ(0, m_pMission->Load("test.mis"));
-        g_pCurMission = m_pMission;
+        SetCurrentMission(m_pMission);
     }
 
     void UnloadMission() {
-        if (g_pCurMission == m_pMission) g_pCurMission = nullptr;
+        if (g_pCurMission == m_pMission) SetCurrentMission(nullptr);
         delete m_pMission;
         m_pMission = nullptr;
     }
@@ -333,7 +326,7 @@ protected:
         t->m_ticks.push_back(s);
         t->m_nLastTickMs = s.nMs;
         if (t->m_onTick) t->m_onTick((int)t->m_ticks.size());
-        if ((int)t->m_ticks.size() >= t->m_nStopAfter) g_bGameRunning = false;
+        if ((int)t->m_ticks.size() >= t->m_nStopAfter) GameRequestStop();
     }
 
     // Things of one type in the list.

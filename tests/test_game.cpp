@@ -612,3 +612,32 @@ TEST_F(GameTest, SlowUpdatesSlowTheGameWithoutSkippingTicks) {
     for (int n = 3; n <= 60; ++n) EXPECT_EQ(8, After(n).PixelX() - After(n - 1).PixelX()) << n;
     EXPECT_EQ((size_t)TIME_TAKEN_HISTORY, afTimeTaken.size());
 }
+
+// ---- A fresh state for the next game ---------------------------------------------------------
+
+// The demo runner and the fixtures play each game from GameResetState: a game then plays
+// as the first of the run, whatever the one before left - shots in flight, the shot delay,
+// god mode, a message on screen.
+TEST_F(GameTest, AfterGameResetStateAGamePlaysAsTheFirstOfTheRun) {
+    std::vector<SScripted> script = {{0, 5, SDLK_BACKSPACE, true}, {0, 5, SDLK_RIGHT, true}};
+    for (const SScripted& e : Tap(9, SDLK_g)) script.push_back(e);
+    script.push_back({9, 1, SDLK_BACKSPACE, true});
+    const auto Trace = [this] {
+        std::string s;
+        for (const STick& t : m_ticks)
+            s += std::to_string(t.PixelX()) + "," + std::to_string(t.nBullets) + "," +
+                 std::to_string(t.nHeroBullets) + "," + std::to_string(t.nMessageCount) + "," +
+                 std::to_string(t.nHealth) + ";";
+        return s;
+    };
+    Play(12, script);
+    const std::string sFirst = Trace();
+    ASSERT_TRUE(g_bGodMode) << "the cheat reached the game";
+    ASSERT_FALSE(g_apBullets.empty()) << "shots are still in flight after the game";
+    GameResetState();
+    DrainEvents();
+    vxiClearBuffer();
+    vxiPollBegin();
+    Play(12, script);
+    EXPECT_EQ(sFirst, Trace());
+}

@@ -53,7 +53,7 @@ TEST_F(Hero, SolidityFromEitherLayerAndSafeOnBadSprites) {
     EXPECT_FALSE(check_solid(14, 10, false));
     EXPECT_TRUE(check_solid(15, 10, false));
     // Without a mission nothing but the ring is solid.
-    g_pCurMission = nullptr;
+    SetCurrentMission(nullptr);
     EXPECT_FALSE(check_solid(10, 10, true));
     EXPECT_TRUE(check_solid(0, 10, true));
 }
@@ -79,7 +79,7 @@ TEST_F(Hero, SolidThingsCountOnlyWhenAsked) {
 // Walls made by things are looked up by cell; the answer must stay the one a walk over
 // the whole list gives, whatever happens to the things after they were added.
 TEST_F(Hero, SolidThingsStayFoundAsTheyMoveChangeAndLeave) {
-    g_pCurMission = nullptr;  // only the things (and the ring) are walls
+    SetCurrentMission(nullptr);  // only the things (and the ring) are walls
     auto walkedAnswer = [](int cx, int cy) {
         for (const CThing* p : g_apThings)
             if (p->IsSolid() && p->OverlapsSolidArea(cx * 16, cy * 16, cx * 16 + 15, cy * 16 + 15)) return true;

@@ -428,7 +428,7 @@ protected:
     void TearDown() override {
         for (CMission* m : g_apMissions) delete m;
         g_apMissions = saved_;
-        g_pCurMission = savedCur_;
+        SetCurrentMission(savedCur_);
     }
     void AddMissions(int n) {
         for (int i = 0; i < n; ++i) {
@@ -436,7 +436,7 @@ protected:
             m->SetName(("Mission " + std::to_string(i)).c_str());
             g_apMissions.push_back(m);
         }
-        g_pCurMission = g_apMissions.front();
+        SetCurrentMission(g_apMissions.front());
     }
     std::vector<CMission*> saved_;
     CMission* savedCur_ = nullptr;
@@ -484,7 +484,7 @@ TEST_F(MissionMenuTest, ChoosingARowMakesThatMissionCurrent) {
 
 TEST_F(MissionMenuTest, EscapeKeepsTheCurrentMission) {
     AddMissions(3);
-    g_pCurMission = g_apMissions[1];
+    SetCurrentMission(g_apMissions[1]);
     Reset(Join({Press(SDLK_DOWN, 50, 80), Press(SDLK_ESCAPE, 150, 200)}));
     SelectMission();
     EXPECT_EQ(g_pCurMission, g_apMissions[1]);

@@ -163,7 +163,7 @@ TEST_F(GameTest, EachLevelPlaysTheTrackItsMissionLineNames) {
     WriteFile("data/test.mis", mis + "~\n");
     m_pMission = new CMission;
     ASSERT_EQ(0, m_pMission->Load("test.mis"));
-    g_pCurMission = m_pMission;
+    SetCurrentMission(m_pMission);
     EXPECT_STREQ("tune", m_pMission->GetLevel(0)->GetTrack());
     EXPECT_EQ(nullptr, m_pMission->GetLevel(1)->GetTrack());
 

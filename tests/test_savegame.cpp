@@ -286,11 +286,11 @@ TEST_F(SaveGameTest, RestoresOnlyInTheMissionItWasSavedIn) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szName);
         WriteFile(SAVE, c.sFile);
-        g_pCurMission = &other;
+        SetCurrentMission(&other);
         const SGameState before = SGameState::Now();
         const bool bLoaded = LoadGame();
         const SGameState after = SGameState::Now();
-        g_pCurMission = m_pMission;
+        SetCurrentMission(m_pMission);
         EXPECT_EQ(c.bLoads, bLoaded);
         if (!c.bLoads) {
             ExpectSame(before, after);

@@ -388,7 +388,7 @@ TEST_F(Things, MissingSpriteSetIsCleared) {
 
     // Without a mission at all every named set is missing, and nothing breaks.
     SetFg(32, 30, 0, brektest::SPR_SPAWN);
-    g_pCurMission = nullptr;
+    SetCurrentMission(nullptr);
     parse_level();
     EXPECT_TRUE(g_apThings.empty());
     EXPECT_EQ(0, Block(32, 30)[1]);

@@ -12,6 +12,7 @@
 #include "testutil.h"
 #include "vximage.h"
 #include "bullet.h"
+#include "game.h"
 #include "hero.h"
 #include "level.h"
 #include "mission.h"
@@ -46,22 +47,13 @@ protected:
         p0->m_anType[SPR_HEROSTART] = TYPE_HEROSTART;
         p0->m_anType[SPR_SPAWN] = TEST_THING_TYPE;
         p0->m_anType[SPR_SPAWN2] = TEST_THING_TYPE;
-        g_pCurMission = m_pMission;
-
-        DeleteAllThings();
-        DeleteAllBullets();
-        HeroSetJumpMode(JUMP_NORMAL);
-        HeroReset();
-        hero_picoffs = 0;
-        nSlowDownHeroWalkAnimationCounter = 0;
-        x_small = xo_small = xo = yo = 0;
-        hero_dir = 1;
+        SetCurrentMission(m_pMission);
+        GameResetState();
     }
     void TearDown() override {
-        DeleteAllThings();
-        DeleteAllBullets();
+        GameResetState();
         g_pLevel = m_pOldLevel;
-        g_pCurMission = m_pOldMission;
+        SetCurrentMission(m_pOldMission);
         delete m_pMission;
     }
 
