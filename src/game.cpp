@@ -807,6 +807,7 @@ struct SGameState {
 
 void GameInitialSetup() {
     SYS_DEBUG("GameInitialSetup()\n");
+    g_ThingFactory.ReportDuplicates();
     InitHighScores();
     LoadHighScores(M_ReadPath(g_szHighScoreFile).c_str());
 

@@ -231,7 +231,7 @@ private:
                         continue;
                     }
                     const int type = Type(set, sprite);
-                    if (g_ThingFactory.IsRegistered(type)) {
+                    if (LevelCheckSpawns(type)) {
                         m_things.push_back({type, x, y, set, sprite, Extra(set, sprite, 0)});
                         if (type == TYPE_EXIT) r.nExits++;
                     } else if (type == TYPE_HEROSTART) {
@@ -704,6 +704,8 @@ private:
 };
 
 }  // namespace
+
+bool LevelCheckSpawns(int nType) { return g_ThingFactory.IsRegistered(nType); }
 
 SLevelCheck CheckLevel(const unsigned char* pLevel, const LevelCheckSets& sets) {
     return CLevelChecker(pLevel, sets).Run();

@@ -57,6 +57,10 @@ struct SLevelCheck {
 typedef std::vector<const CSpriteData*> LevelCheckSets;
 LevelCheckSets LevelCheckMissionSets(const CMission* pMission);
 
+// Whether a block of this type stands for a thing in the check (the thing registry's
+// classes); the hero start and plain blocks do not.
+bool LevelCheckSpawns(int nType);
+
 // pLevel is a whole level (LEVEL_BYTES).
 SLevelCheck CheckLevel(const unsigned char* pLevel, const LevelCheckSets& sets);
 

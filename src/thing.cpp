@@ -136,15 +136,54 @@ void CThing::DrawSelf(int nFrame, int dx, int dy, bool bOpaque) const {
 
 // ---- CThingFactory ------------------------------------------------------------------
 
+namespace {
+
+// The order the registry lists the game's classes in: allocation and the per-level
+// resets walk it from the front.
+const int kRegistryOrder[] = {
+    TYPE_SPIKEBALL, TYPE_TESTBLOCK, TYPE_EXIT,     TYPE_LETTER,        TYPE_BOX,
+    TYPE_TELEPORTER, TYPE_DOOR,     TYPE_KEY,      TYPE_DOORACTIVATOR, TYPE_SOFTBLOCK,
+    TYPE_CAMERA,    TYPE_BANANA,    TYPE_COKE,     TYPE_CRAWLERMONSTER, TYPE_SPIKE,
+    TYPE_BALLOON,   TYPE_ACME,      TYPE_PICKUP,   TYPE_POWERBOOTS,    TYPE_ROBOT,
+    TYPE_LIFT,      TYPE_CONVEYOR,  TYPE_FLAMETHROW, TYPE_DYNAMITE,    TYPE_FAN,
+    TYPE_FIREPOWER, TYPE_DUST};
+const int kRegistryOrderSize = (int)(sizeof kRegistryOrder / sizeof kRegistryOrder[0]);
+
+}  // namespace
+
+int RegistryRank(int nType) {
+    for (int i = 0; i < kRegistryOrderSize; i++)
+        if (kRegistryOrder[i] == nType) return i;
+    return kRegistryOrderSize;
+}
+
 CThingFactory::~CThingFactory() {
     delete m_pDescriptors;
     m_pDescriptors = nullptr;
+    delete m_pDuplicates;
+    m_pDuplicates = nullptr;
 }
 
 int CThingFactory::Register(int nType, PAllocator pAllocate, PInitializer pPerLevelInit) {
     if (!m_pDescriptors) m_pDescriptors = new std::vector<SDescriptor>();
-    m_pDescriptors->push_back(SDescriptor{nType, pAllocate, pPerLevelInit});
-    return (int)m_pDescriptors->size() - 1;
+    if (IsRegistered(nType)) {
+        // Static initialisation runs before the log is open: noted now, logged later.
+        if (!m_pDuplicates) m_pDuplicates = new std::vector<int>();
+        m_pDuplicates->push_back(nType);
+        return -1;
+    }
+    const int nRank = RegistryRank(nType);
+    size_t nAt = 0;
+    while (nAt < m_pDescriptors->size() && RegistryRank((*m_pDescriptors)[nAt].nType) <= nRank) nAt++;
+    m_pDescriptors->insert(m_pDescriptors->begin() + (long)nAt, SDescriptor{nType, pAllocate, pPerLevelInit});
+    return (int)nAt;
+}
+
+void CThingFactory::ReportDuplicates() {
+    if (!m_pDuplicates) return;
+    for (int nType : *m_pDuplicates)
+        SYS_ERROR("Thing type %d has a second class; the first one is kept\n", nType);
+    m_pDuplicates->clear();
 }
 
 CThing* CThingFactory::Allocate(int nType) const {

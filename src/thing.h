@@ -166,7 +166,12 @@ public:
     CThingFactory(const CThingFactory&) = delete;
     CThingFactory& operator=(const CThingFactory&) = delete;
 
+    // Classes are kept in the game's fixed order (RegistryRank), whatever order the
+    // files that register them are linked in; a type the table does not know comes
+    // after those, in registration order. A second class for a type is refused (the
+    // first one stays) and -1 returned; ReportDuplicates logs it once the log is open.
     int Register(int nType, PAllocator pAllocate, PInitializer pPerLevelInit);
+    void ReportDuplicates();
     CThing* Allocate(int nType) const;           // null when the type has no class
     void PerLevelInitialize() const;
     bool IsRegistered(int nType) const;
@@ -175,7 +180,11 @@ public:
 
 private:
     std::vector<SDescriptor>* m_pDescriptors;    // created by the first Register
+    std::vector<int>* m_pDuplicates = nullptr;   // types refused, not yet logged
 };
+
+// Place of a type in the registry's fixed order; types outside it share the last place.
+int RegistryRank(int nType);
 
 extern CThingFactory g_ThingFactory;
 

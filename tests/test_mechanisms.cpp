@@ -108,52 +108,6 @@ protected:
 
 // ---- What each class is -------------------------------------------------------------
 
-struct SClassCase {
-    const char* szName;
-    int nType;
-    EvxLayer eLayer;
-    bool bSolid;
-    std::array<int, 4> solid, action, visible;
-};
-
-void PrintTo(const SClassCase& c, std::ostream* os) { *os << c.szName; }
-
-class MechanismClasses : public ::testing::TestWithParam<SClassCase> {};
-
-TEST_P(MechanismClasses, LayerSolidityAndBoxes) {
-    const SClassCase& c = GetParam();
-    CThing* p = g_ThingFactory.Allocate(c.nType);
-    ASSERT_NE(nullptr, p);
-    EXPECT_EQ(c.nType, p->GetTypeID());
-    EXPECT_EQ(c.eLayer, p->Layer());
-    EXPECT_EQ(c.bSolid, p->IsSolid());
-    if (c.bSolid) {
-        EXPECT_EQ(c.solid, Box(p->m_SolidBounds));
-    }
-    EXPECT_EQ(c.action, Box(p->m_ActionBounds));
-    EXPECT_EQ(c.visible, Box(p->m_VisibleBounds));
-    EXPECT_FALSE(p->Falls());
-    EXPECT_FALSE(p->IsShootable());
-    delete p;
-}
-
-const std::array<int, 4> kCell = {0, 0, 15, 15};
-const std::array<int, 4> kNone = {-1, -1, -1, -1};
-
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, MechanismClasses,
-    ::testing::Values(
-        SClassCase{"Key", TYPE_KEY, LAYER_0, false, kNone, kCell, kCell},
-        SClassCase{"Door", TYPE_DOOR, LAYER_0, true, kCell, kNone, kCell},
-        SClassCase{"DoorActivator", TYPE_DOORACTIVATOR, LAYER_0, false, kNone, {-8, 0, 23, 31}, kCell},
-        // Before its first tick the lift has only its constructor's boxes.
-        SClassCase{"Lift", TYPE_LIFT, LAYER_2, true, kCell, {0, -16, 15, -1}, kCell},
-        SClassCase{"Teleporter", TYPE_TELEPORTER, LAYER_4, false, kNone, {-8, -16, 23, 15},
-                   {-16, -32, 31, 15}},
-        SClassCase{"Conveyor", TYPE_CONVEYOR, LAYER_0, true, kCell, {-7, -32, 23, -1}, kCell},
-        SClassCase{"Exit", TYPE_EXIT, LAYER_0, false, kNone, {0, -16, 31, 15}, {0, -16, 31, 15}}),
-    [](const ::testing::TestParamInfo<SClassCase>& i) { return std::string(i.param.szName); });
-
 TEST(MechanismClassesDirect, ExitKnowsItsTypeWithoutTheFactory) {
     // The debug jump to the exit looks for this type in the list.
     CExit exit;

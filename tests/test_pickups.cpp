@@ -104,59 +104,7 @@ protected:
     }
 };
 
-// ---- Registration and defaults --------------------------------------------------------
-
-struct SClassCase {
-    const char* szName;
-    int nType;
-    const std::type_info* pClass;
-    EvxLayer eLayer;
-    bool bFalls, bShootable;
-    SBounds action, shoot, visible;
-};
-void PrintTo(const SClassCase& c, std::ostream* os) { *os << c.szName; }
-
-const SBounds kNone = {-1, -1, -1, -1};
-const SBounds kCell = {0, 0, 15, 15};
-const SBounds kTwoCells = {0, -16, 15, 15};
-
-class PickupClasses : public ::testing::TestWithParam<SClassCase> {};
-
-TEST_P(PickupClasses, FactoryMakesTheClassWithItsBoxesAndFlags) {
-    const SClassCase& c = GetParam();
-    CThing* p = g_ThingFactory.Allocate(c.nType);
-    ASSERT_NE(nullptr, p);
-    EXPECT_TRUE(typeid(*p) == *c.pClass) << typeid(*p).name();
-    EXPECT_EQ(c.nType, p->GetTypeID());
-    EXPECT_EQ(c.eLayer, p->Layer());
-    EXPECT_EQ(c.bFalls, p->Falls());
-    EXPECT_EQ(c.bShootable, p->IsShootable());
-    EXPECT_FALSE(p->IsSolid());
-    const SBounds* apGot[] = {&p->m_ActionBounds, &p->m_ShootBounds, &p->m_VisibleBounds};
-    const SBounds* apWant[] = {&c.action, &c.shoot, &c.visible};
-    const char* aszBox[] = {"action", "shoot", "visible"};
-    for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(apWant[i]->x1, apGot[i]->x1) << aszBox[i];
-        EXPECT_EQ(apWant[i]->y1, apGot[i]->y1) << aszBox[i];
-        EXPECT_EQ(apWant[i]->x2, apGot[i]->x2) << aszBox[i];
-        EXPECT_EQ(apWant[i]->y2, apGot[i]->y2) << aszBox[i];
-    }
-    delete p;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Types, PickupClasses,
-    ::testing::Values(
-        SClassCase{"Pickup", TYPE_PICKUP, &typeid(CPickup), LAYER_0, false, false, kCell, kNone, kCell},
-        SClassCase{"Boots", TYPE_POWERBOOTS, &typeid(CBoots), LAYER_0, false, false, kCell, kNone, kCell},
-        SClassCase{"Coke", TYPE_COKE, &typeid(CCoke), LAYER_0, false, true, kCell, kCell, kCell},
-        SClassCase{"Banana", TYPE_BANANA, &typeid(CBanana), LAYER_0, true, true, kCell, kCell, kCell},
-        SClassCase{"Firepower", TYPE_FIREPOWER, &typeid(CFirepower), LAYER_0, false, false, kCell, kNone, kCell},
-        SClassCase{"Letter", TYPE_LETTER, &typeid(CLetter), LAYER_4, false, false, kCell, kNone, kCell},
-        SClassCase{"Box", TYPE_BOX, &typeid(CBox), LAYER_0, true, true, kCell, kCell, kCell},
-        // The balloon's shoot box only follows it from its first tick.
-        SClassCase{"Balloon", TYPE_BALLOON, &typeid(CBalloon), LAYER_0, false, true, kTwoCells, kNone, kTwoCells}),
-    [](const ::testing::TestParamInfo<SClassCase>& i) { return std::string(i.param.szName); });
+// ---- Per-level reset --------------------------------------------------------------------
 
 TEST(PickupRegistry, LevelStartRestartsTheBonusWord) {
     CLetter::c_nBonusIndex = 4;

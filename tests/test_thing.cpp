@@ -7,7 +7,11 @@
 #include <string>
 
 #include "effects.h"
+#include "levelcheck.h"
 #include "sys_log.h"
+#include "thing_hazards.h"
+#include "thing_mechanisms.h"
+#include "thing_pickups.h"
 #include "world_fixture.h"
 
 using brektest::Canvas;
@@ -104,27 +108,85 @@ CThing* NewSecond() { return new CSecond; }
 void InitA() { g_asOrder.push_back("A"); }
 void InitB() { g_asOrder.push_back("B"); }
 
-TEST(Factory, OwnRegistryKeepsRegistrationOrder) {
+TEST(Factory, OwnRegistryOrdersByTheGameTableAndRefusesASecondClass) {
+    brektest::ScratchDir dir;
+    InitLog();
     CThingFactory factory;
     EXPECT_EQ(nullptr, factory.Allocate(1));
     factory.PerLevelInitialize();     // empty: nothing to run, nothing to fail
     EXPECT_EQ(0, factory.Register(1, NewFirst, InitB));
     EXPECT_EQ(1, factory.Register(2, NewSecond, nullptr));
-    EXPECT_EQ(2, factory.Register(1, NewSecond, InitA));   // shadowed by the first
-    EXPECT_EQ(3, factory.Count());
+    EXPECT_EQ(-1, factory.Register(1, NewSecond, InitA)) << "the first class of a type stays";
+    // Types of the game's table go before the others, in the table's order, whenever
+    // they register.
+    EXPECT_EQ(0, factory.Register(TYPE_DUST, NewSecond, nullptr));
+    EXPECT_EQ(0, factory.Register(TYPE_SPIKEBALL, NewSecond, nullptr));
+    ASSERT_EQ(4, factory.Count());
+    const int anWant[] = {TYPE_SPIKEBALL, TYPE_DUST, 1, 2};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(anWant[i], factory.Descriptor(i)->nType) << i;
+    EXPECT_EQ(nullptr, factory.Descriptor(4));
     CThing* p = factory.Allocate(1);
     EXPECT_NE(nullptr, dynamic_cast<CFirst*>(p));
     EXPECT_EQ(1, p->GetTypeID());
     delete p;
-    p = factory.Allocate(2);
-    EXPECT_NE(nullptr, dynamic_cast<CSecond*>(p));
-    delete p;
     g_asOrder.clear();
     factory.PerLevelInitialize();
-    EXPECT_EQ((std::vector<std::string>{"B", "A"}), g_asOrder);
-    ASSERT_NE(nullptr, factory.Descriptor(1));
-    EXPECT_EQ(2, factory.Descriptor(1)->nType);
-    EXPECT_EQ(nullptr, factory.Descriptor(3));
+    EXPECT_EQ((std::vector<std::string>{"B"}), g_asOrder);
+
+    factory.ReportDuplicates();
+    factory.ReportDuplicates();     // each refusal is logged once
+    DisposeLog(SysLog());
+    KillLog();
+    const std::string sLog = brektest::ReadFile("BrekZapmor.log");
+    const std::string sLine = "Thing type 1 has a second class; the first one is kept\n";
+    const size_t nAt = sLog.find(sLine);
+    ASSERT_NE(std::string::npos, nAt) << sLog;
+    EXPECT_EQ(std::string::npos, sLog.find(sLine, nAt + 1));
+    EXPECT_NE(std::string::npos, sLog.find("[Error]")) << sLog;
+}
+
+// The game's registry: each class once, in the game's order whatever the link order
+// (this program's own test class comes last), and exactly what the level checker
+// takes for a thing.
+TEST(Factory, GameRegistryListsEachClassOnceInOrder) {
+    const struct {
+        int nType;
+        const std::type_info* pClass;
+        bool bPerLevel;
+    } kRegistry[] = {
+        {TYPE_SPIKEBALL, &typeid(CSpikeBall), false},  {TYPE_TESTBLOCK, &typeid(CTest), false},
+        {TYPE_EXIT, &typeid(CExit), false},            {TYPE_LETTER, &typeid(CLetter), true},
+        {TYPE_BOX, &typeid(CBox), false},              {TYPE_TELEPORTER, &typeid(CTeleporter), false},
+        {TYPE_DOOR, &typeid(CDoor), false},            {TYPE_KEY, &typeid(CKey), false},
+        {TYPE_DOORACTIVATOR, &typeid(CDoorActivator), false},
+        {TYPE_SOFTBLOCK, &typeid(CSoftBlock), false},  {TYPE_CAMERA, &typeid(CCamera), true},
+        {TYPE_BANANA, &typeid(CBanana), false},        {TYPE_COKE, &typeid(CCoke), false},
+        {TYPE_CRAWLERMONSTER, &typeid(CCrawler), false}, {TYPE_SPIKE, &typeid(CSpike), false},
+        {TYPE_BALLOON, &typeid(CBalloon), false},      {TYPE_ACME, &typeid(CAcme), false},
+        {TYPE_PICKUP, &typeid(CPickup), false},        {TYPE_POWERBOOTS, &typeid(CBoots), false},
+        {TYPE_ROBOT, &typeid(CRobot), false},          {TYPE_LIFT, &typeid(CLift), false},
+        {TYPE_CONVEYOR, &typeid(CConveyor), false},    {TYPE_FLAMETHROW, &typeid(CFlameThrow), false},
+        {TYPE_DYNAMITE, &typeid(CDynamite), false},    {TYPE_FAN, &typeid(CFan), false},
+        {TYPE_FIREPOWER, &typeid(CFirepower), false},  {TYPE_DUST, &typeid(CDust), false},
+        {brektest::TEST_THING_TYPE, &typeid(CProbe), true},
+    };
+    const int nCount = (int)(sizeof kRegistry / sizeof kRegistry[0]);
+    ASSERT_EQ(nCount, g_ThingFactory.Count());
+    for (int i = 0; i < nCount; i++) {
+        const CThingFactory::SDescriptor* d = g_ThingFactory.Descriptor(i);
+        EXPECT_EQ(kRegistry[i].nType, d->nType) << "place " << i;
+        EXPECT_EQ(kRegistry[i].bPerLevel, d->pPerLevelInit != nullptr) << "type " << d->nType;
+        CThing* p = g_ThingFactory.Allocate(d->nType);
+        ASSERT_NE(nullptr, p);
+        EXPECT_TRUE(typeid(*p) == *kRegistry[i].pClass) << "type " << d->nType << ": " << typeid(*p).name();
+        EXPECT_EQ(d->nType, p->GetTypeID());
+        delete p;
+    }
+    for (int nType = -1; nType <= TYPE_LASTONE + 1; nType++) {
+        bool bListed = false;
+        for (const auto& r : kRegistry) bListed = bListed || r.nType == nType;
+        EXPECT_EQ(bListed, LevelCheckSpawns(nType)) << nType;
+    }
 }
 
 // ---- The base thing -------------------------------------------------------------------
