@@ -335,18 +335,14 @@ struct SSession {
     int nSoakTick = -1;             // the tick whose input has been decided
     int nSoakSkipAt = 0;            // tick of the next level skip
     std::vector<SDemoEvent> aSoakQueue;     // this tick's events, given one per poll
-    Clock::time_point tPaceBase, tLastRead, tPrevRead;
+    Clock::time_point tPaceBase;
 };
 
 SSession s_session;
 
 bool IsEditorKey(int nKey) { return nKey == SDLK_F4 || nKey == SDLK_F5; }
 
-unsigned int DemoClockTicks() {
-    s_session.tPrevRead = s_session.tLastRead;
-    s_session.tLastRead = Clock::now();
-    return s_session.uNowMs;
-}
+unsigned int DemoClockTicks() { return s_session.uNowMs; }
 
 void DemoClockDelay(unsigned int ms) {
     s_session.uNowMs += ms;
@@ -549,8 +545,7 @@ void SaveFrame() {
 void TickObserver() {
     SSession& s = s_session;
     if (s.pOptions->eMode != DEMO_SOAK)
-        s.pResult->afUpdateMs.push_back(
-            std::chrono::duration<double, std::milli>(s.tLastRead - s.tPrevRead).count());
+        s.pResult->afUpdateMs.push_back(GameLastUpdateWallMs());
     ++s.nTick;
     s.nPoll = 0;
     s.uTickStartMs = s.uNowMs;
@@ -781,7 +776,7 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
     memset(s_session.abDown, 0, sizeof s_session.abDown);
     s_session.anFrames = options.anFrameTicks;
     std::sort(s_session.anFrames.begin(), s_session.anFrames.end());
-    s_session.tPaceBase = s_session.tLastRead = s_session.tPrevRead = Clock::now();
+    s_session.tPaceBase = Clock::now();
     s_session.uSoakRandom = options.uSoakSeed ? options.uSoakSeed : 1;
     s_session.nSoakSkipAt = 100 + (int)SoakRandom(900);
 

@@ -29,6 +29,7 @@
 #include "vximage.h"
 #include "vxsound.h"
 #include "vxtime.h"
+#include "wallclock.h"
 
 const char* const g_szSoundFiles[NUM_GAME_SOUNDS] = {
     "data/sounds/pickup.wav", "data/sounds/laser2.wav", "data/sounds/bark.wav",
@@ -112,6 +113,7 @@ int s_nLevelTitleTicks = 0;
 bool s_bInHeartBeat = false;
 unsigned int s_nLevelGeneration = 0;
 GameTickObserverFn s_pfnTickObserver = nullptr;
+double s_fLastUpdateWallMs = 0.0;
 
 // Test play from the level editor: how it ended, and the key besides Escape that ends it.
 bool s_bTestPlay = false;
@@ -648,14 +650,101 @@ unsigned int WaitMs(float fSeconds) {
     return fMs < 1.0f ? 1u : (unsigned int)(fMs + 0.999f);
 }
 
-void GameLoop() {
-    static char szFrameRate[1024] = "";
-    static bool bHDownBefore = false;
+// One poll between two ticks: the pending events, then the game-key flags from the keys
+// held. The flags are only set here: a tap between two ticks still reaches the next update.
+void PollGameKeys(unsigned int nWaitMs) {
+    // Until the tick is due or a key comes, not a millisecond at a time.
+    vxTimeWaitForInput(nWaitMs);
+    vxiPollBegin();
+    SDL_Event event;
+    while (vxiPollEvents(event)) {
+        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) continue;
+        const SDLKey sym = event.key.keysym.sym;
+        if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT)
+            s_abShiftHeld[sym == SDLK_RSHIFT] = event.type == SDL_KEYDOWN;
+        for (int k = 0; k < NUM_GAMEKEYS; ++k)
+            if ((int)event.key.keysym.sym == g_anKeys[k]) s_anHeld[k] = (event.type == SDL_KEYDOWN) ? 1 : 0;
+    }
+    if (s_anHeld[GAMEKEY_ACTION]) key_action = 1;
+    if (s_anHeld[GAMEKEY_LEFT]) key_left = 1;
+    if (s_anHeld[GAMEKEY_RIGHT]) key_right = 1;
+    if (s_anHeld[GAMEKEY_JUMP]) key_jump = 1;
+    if (s_anHeld[GAMEKEY_SHOOT]) key_shoot = 1;
+    if (FixedJumpKeyDown()) key_jump = 1;
+}
 
+void RunEditors(switch_e eMode) {
+    SwitchMode(eMode);
+    vxiSetPadInGame(false);
+    ED_Main();
+    vxiSetPadInGame(true);
+    ForgetHeldKeys();
+}
+
+// The keys outside the world rules, at every poll: the editors, the in-game menu (asked
+// for in bMenu, opened at the tick boundary), the cheats and the debug keys.
+void SystemKeys(bool& bMenu) {
+    static bool bHDownBefore = false;
+    // A test play was started from the editors: they are not opened again from inside it.
+    if (g_iKeys[VXKEY_F4] && !s_bTestPlay) RunEditors(SWITCH_SPRED);
+    if (g_iKeys[VXKEY_F5] && !s_bTestPlay) RunEditors(SWITCH_LVLED);
+    // Leaving the window stops the game as Escape would.
+    if (g_iKeys[VXKEY_ESCAPE] || vxiKeyPressed(VXKEY_FOCUSLOST)) bMenu = true;
+    if (g_iKeys[VXKEY_BACKSPACE]) CheatKeys();
+
+    const bool bHDown = g_iKeys[VXKEY_H] != 0;
+    if (bHDown && !bHDownBefore) update_health(-1);
+    bHDownBefore = bHDown;
+    if (g_iKeys[VXKEY_D] && !g_iKeysLast[VXKEY_D]) bShowDebugInfo = !bShowDebugInfo;
+    if (MusicKeyPressed(g_iKeys[VXKEY_M] != 0, g_iKeysLast[VXKEY_M] != 0)) MusicToggle();
+}
+
+// The frames shown per second of the game clock, a running average over the last 30 to
+// 60 frames, in the strip at the top left of the screen.
+struct SFrameRate {
+    float fStart = 0.0f;
+    int nFrames = 0;
+    char szText[1024] = "";
+
+    void Frame(float fNow) {
+        ++nFrames;
+        const float fElapsed = fNow - fStart;
+        snprintf(szText, sizeof szText, "%.2f", fElapsed > 0.0f ? nFrames / fElapsed : 0.0f);
+        if (nFrames >= 60) {
+            nFrames /= 2;
+            fStart += fElapsed / 2.0f;
+        }
+        RestoreFromSkin(pVisBack, 0, 0, FPS_STRIP_W, FPS_STRIP_H);
+        DrawText(pVisBack, 0, 0, szText);
+    }
+};
+
+// The world update of one tick, timed on the game clock for the debug graph and on the
+// wall clock for profiling; then the key flags fall back to the keys held.
+void RunTick() {
+    const double fWallBefore = WallClockMs();
+    const float fBefore = vxTimeGetTime();
+    GameHeartBeat();
+    const float fAfter = vxTimeGetTime();
+    s_fLastUpdateWallMs = WallClockMs() - fWallBefore;
+    afTimeTaken.push_back((fAfter - fBefore) * 1000.0f);
+    if (afTimeTaken.size() > TIME_TAKEN_HISTORY) afTimeTaken.erase(afTimeTaken.begin());
+
+    SetGameKeyFlags();
+    key_jump = FixedJumpKeyDown() ? 1 : 0;
+    if (x < 1) x = 1;
+    if (x > LEVEL_WIDTH - 2) x = LEVEL_WIDTH - 2;
+    if (y < 2) y = 2;
+    if (y > LEVEL_HEIGHT - 1) y = LEVEL_HEIGHT - 1;
+
+    if (s_pfnTickObserver && !s_bTestPlay) s_pfnTickObserver();
+}
+
+void GameLoop() {
     float fNow = vxTimeGetTime();
     float fNext = fNow;
-    float fStart = fNow;
-    int nFrames = 0;
+    SFrameRate rate;
+    rate.fStart = fNow;
     ForgetHeldKeys();
     afTimeTaken.reserve(TIME_TAKEN_HISTORY + 1);
     vxiSetPadGameKeys(vxPadKeys{g_anKeys[GAMEKEY_LEFT], g_anKeys[GAMEKEY_RIGHT], g_anKeys[GAMEKEY_ACTION],
@@ -673,27 +762,7 @@ void GameLoop() {
         vxiSetPadInGame(true);
 
         while (fNow < fNext || bForced) {
-            // Until the tick is due or a key comes, not a millisecond at a time.
-            vxTimeWaitForInput(WaitMs(fNext - fNow));
-            vxiPollBegin();
-            SDL_Event event;
-            while (vxiPollEvents(event)) {
-                if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) continue;
-                const SDLKey sym = event.key.keysym.sym;
-                if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT)
-                    s_abShiftHeld[sym == SDLK_RSHIFT] = event.type == SDL_KEYDOWN;
-                for (int k = 0; k < NUM_GAMEKEYS; ++k)
-                    if ((int)event.key.keysym.sym == g_anKeys[k])
-                        s_anHeld[k] = (event.type == SDL_KEYDOWN) ? 1 : 0;
-            }
-            // Only set here: a tap between two ticks still reaches the next update.
-            if (s_anHeld[GAMEKEY_ACTION]) key_action = 1;
-            if (s_anHeld[GAMEKEY_LEFT]) key_left = 1;
-            if (s_anHeld[GAMEKEY_RIGHT]) key_right = 1;
-            if (s_anHeld[GAMEKEY_JUMP]) key_jump = 1;
-            if (s_anHeld[GAMEKEY_SHOOT]) key_shoot = 1;
-            if (FixedJumpKeyDown()) key_jump = 1;
-
+            PollGameKeys(WaitMs(fNext - fNow));
             if (vxiQuitRequested()) {
                 // Ends the game as Abort does: this pass still makes its update.
                 EndsTestPlay(TESTPLAY_QUIT);
@@ -706,30 +775,7 @@ void GameLoop() {
                 EndsTestPlay(TESTPLAY_LEFT);
                 break;
             }
-            if (g_iKeys[VXKEY_F4] && !s_bTestPlay) {
-                SwitchMode(SWITCH_SPRED);
-                vxiSetPadInGame(false);
-                ED_Main();
-                vxiSetPadInGame(true);
-                ForgetHeldKeys();
-            }
-            if (g_iKeys[VXKEY_F5] && !s_bTestPlay) {
-                SwitchMode(SWITCH_LVLED);
-                vxiSetPadInGame(false);
-                ED_Main();
-                vxiSetPadInGame(true);
-                ForgetHeldKeys();
-            }
-            // Leaving the window stops the game as Escape would.
-            if (g_iKeys[VXKEY_ESCAPE] || vxiKeyPressed(VXKEY_FOCUSLOST)) bMenu = true;
-            if (g_iKeys[VXKEY_BACKSPACE]) CheatKeys();
-
-            const bool bHDown = g_iKeys[VXKEY_H] != 0;
-            if (bHDown && !bHDownBefore) update_health(-1);
-            bHDownBefore = bHDown;
-            if (g_iKeys[VXKEY_D] && !g_iKeysLast[VXKEY_D]) bShowDebugInfo = !bShowDebugInfo;
-            if (MusicKeyPressed(g_iKeys[VXKEY_M] != 0, g_iKeysLast[VXKEY_M] != 0)) MusicToggle();
-
+            SystemKeys(bMenu);
             fNow = vxTimeGetTime();
             bForced = false;
         }
@@ -741,31 +787,8 @@ void GameLoop() {
             ForgetHeldKeys();
             RedrawStatusScreen();
         }
-
-        ++nFrames;
-        const float fElapsed = fNow - fStart;
-        snprintf(szFrameRate, sizeof szFrameRate, "%.2f", fElapsed > 0.0f ? nFrames / fElapsed : 0.0f);
-        if (nFrames >= 60) {
-            nFrames /= 2;
-            fStart += fElapsed / 2.0f;
-        }
-        RestoreFromSkin(pVisBack, 0, 0, FPS_STRIP_W, FPS_STRIP_H);
-        DrawText(pVisBack, 0, 0, szFrameRate);
-
-        const float fBefore = vxTimeGetTime();
-        GameHeartBeat();
-        const float fAfter = vxTimeGetTime();
-        afTimeTaken.push_back((fAfter - fBefore) * 1000.0f);
-        if (afTimeTaken.size() > TIME_TAKEN_HISTORY) afTimeTaken.erase(afTimeTaken.begin());
-
-        SetGameKeyFlags();
-        key_jump = FixedJumpKeyDown() ? 1 : 0;
-        if (x < 1) x = 1;
-        if (x > LEVEL_WIDTH - 2) x = LEVEL_WIDTH - 2;
-        if (y < 2) y = 2;
-        if (y > LEVEL_HEIGHT - 1) y = LEVEL_HEIGHT - 1;
-
-        if (s_pfnTickObserver && !s_bTestPlay) s_pfnTickObserver();
+        rate.Frame(fNow);
+        RunTick();
     }
     vxiSetPadInGame(false);
 }
@@ -1034,6 +1057,7 @@ bool HealthChangeEndsLevel(int nDelta) {
     return watch.Ended();
 }
 void GameSetTickObserver(GameTickObserverFn pfnObserver) { s_pfnTickObserver = pfnObserver; }
+double GameLastUpdateWallMs() { return s_fLastUpdateWallMs; }
 
 // ---- World update ----------------------------------------------------------------------
 

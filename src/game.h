@@ -112,6 +112,9 @@ bool HealthChangeEndsLevel(int nDelta);
 // Called by the game loop after every world update (demo recording, tests); null: none.
 typedef void (*GameTickObserverFn)();
 void GameSetTickObserver(GameTickObserverFn pfnObserver);
+// Wall-clock milliseconds the last world update took (drawing included), for profiling;
+// unlike the game clock no demo or test replaces it.
+double GameLastUpdateWallMs();
 
 // ---- View and status drawing -------------------------------------------------------------
 void GameDrawSkin();

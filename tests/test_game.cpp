@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "effects.h"
+#include "wallclock.h"
 
 using namespace brektest;
 
@@ -18,11 +19,18 @@ public:
             --s_nSlowTicks;
             vxTimeAdvance(100);
         }
+        if (s_nBusyMs > 0) {
+            // Real work that reads the game's clock as it goes.
+            const double fUntil = WallClockMs() + s_nBusyMs;
+            while (WallClockMs() < fUntil) vxTimeGetTicks();
+        }
         return 0;
     }
     static int s_nSlowTicks;
+    static int s_nBusyMs;
 };
 int CSlowThing::s_nSlowTicks = 0;
+int CSlowThing::s_nBusyMs = 0;
 
 }  // namespace
 
@@ -611,6 +619,29 @@ TEST_F(GameTest, SlowUpdatesSlowTheGameWithoutSkippingTicks) {
     // One half step per update from the first one that saw the key: none skipped, none doubled.
     for (int n = 3; n <= 60; ++n) EXPECT_EQ(8, After(n).PixelX() - After(n - 1).PixelX()) << n;
     EXPECT_EQ((size_t)TIME_TAKEN_HISTORY, afTimeTaken.size());
+}
+
+// The profiling figure is the wall time of the update, however often the update reads the
+// game's clock; the debug graph keeps the game's clock, which a virtual one holds still.
+TEST_F(GameTest, UpdateWallTimeIsMeasuredApartFromTheGameClock) {
+    SLevelFile lvl = StandardLevel();
+    lvl.Fg(5, 20, 0, S0_THING_C);
+    lvl.Save("l0.lvl");
+    std::vector<double> afWall;
+    std::vector<float> afGame;
+    CSlowThing::s_nBusyMs = 0;
+    Play(6, {}, [&](int n) {
+        CSlowThing::s_nBusyMs = n >= 2 && n < 5 ? 30 : 0;  // updates 3 to 5
+        afWall.push_back(GameLastUpdateWallMs());
+        afGame.push_back(afTimeTaken.back());
+    });
+    CSlowThing::s_nBusyMs = 0;
+    ASSERT_EQ(6u, afWall.size());
+    for (int n = 3; n <= 5; ++n) {
+        EXPECT_GE(afWall[(size_t)n - 1], 30.0) << n;
+        EXPECT_EQ(0.0f, afGame[(size_t)n - 1]) << n;
+    }
+    EXPECT_LT(afWall[5], 30.0);
 }
 
 // ---- A fresh state for the next game ---------------------------------------------------------
