@@ -44,7 +44,7 @@ void EditorMainLoop() {
         case SWITCH_QUIT:
             return;
         default:
-            SYS_ERROR("EditorMainLoop: SWITCH_NONE hit!\n");
+            SYS_ERROR_AT("src/ed", 59, "EditorMainLoop: SWITCH_NONE hit!\n");
             // Nothing to run: back to the game rather than loop here for ever.
             return;
         }

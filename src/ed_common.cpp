@@ -40,7 +40,7 @@ int Wrap(int value, int range) {
 }  // namespace
 
 void ED_CommonInit() {
-    if (!LoadMacros()) SYS_WARNING("Failed to load macros!\n");
+    if (!LoadMacros()) SYS_WARNING_AT("src/ed_common", 54, "Failed to load macros!\n");
     delete pFont;
     pFont = new vxImage;
     pFont->Load(M_ReadPath("data/simplefont.tga").c_str());

@@ -280,7 +280,7 @@ void RestoreSavedAttributes() {
 }
 
 void SaveSprites() {
-    SYS_DEBUG("SaveSprites() called\n");
+    SYS_DEBUG_AT("src/ed_spred", 351, "SaveSprites() called\n");
     const int nResult = g_pCurMission ? g_pCurMission->SaveSprites() : -1;
     if (nResult == 0) {
         NoteSavedAttributes();

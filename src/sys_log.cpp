@@ -83,9 +83,7 @@ unsigned long CreateLog(const char* filename, const char* title)
     if (num_logs >= kMaxLogs) {
         printf("CreateLog: Log limit reached (%d)\n", num_logs);
         fflush(stdout);
-        // Fixed source line: the message is looked for by its text and place.
-        _SetFileAndLine("src/sys_log", 84);
-        _SYS_Error("CreateLog: Log limit reached (%d)\n", num_logs);
+        SYS_ERROR_AT("src/sys_log", 84, "CreateLog: Log limit reached (%d)\n", num_logs);
         return 0;
     }
 
@@ -123,8 +121,7 @@ void BackupAndCreate(FILE** slot, const char* filename, int depth)
     const std::string path = M_WritePath(name);
     *slot = fopen(path.c_str(), access(path.c_str(), F_OK) == 0 ? "a" : "w");
     if (!*slot) {
-        _SetFileAndLine("src/sys_log", 210);
-        _SYS_Error("Could not ceate log file!\n");
+        SYS_ERROR_AT("src/sys_log", 210, "Could not ceate log file!\n");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ed_fixture.h"
 #include "ed_spred.h"
+#include "sys_log.h"
 
 using namespace brektest;
 
@@ -69,6 +70,32 @@ TEST_F(EditorTest, WithoutAMacroFileTheEditorsStillRunWithNoKeyBound) {
                               }),
                               Escape()});
     EXPECT_TRUE(bChecked);
+}
+
+// Lines that are looked for by their text and their fixed place in the log.
+TEST_F(EditorTest, PinnedLogLinesComeWithTheirFixedPlace) {
+    struct SCase {
+        const char* szName;
+        switch_e eMode;
+        EdScript script;
+        const char* szLine;
+    };
+    const SCase kCases[] = {
+        {"no editor to run", SWITCH_NONE, {}, "[Error] src/ed line 59: EditorMainLoop: SWITCH_NONE hit!\n"},
+        {"no macro file", SWITCH_LVLED, {Escape()}, "[Warning] src/ed_common line 54: Failed to load macros!\n"},
+        {"sprite sets saved", SWITCH_SPRED, Join({Tap(SDLK_F1), {Escape()}}),
+         "[Debug] src/ed_spred line 351: SaveSprites() called\n"},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        InitLog();
+        RunEditors(c.eMode, c.script);
+        DisposeLog(SysLog());
+        KillLog();
+        const std::string sLog = ReadFile("BrekZapmor.log");
+        EXPECT_NE(std::string::npos, sLog.find(c.szLine)) << sLog;
+        unlink("BrekZapmor.log");
+    }
 }
 
 TEST_F(EditorTest, QuitAndNoneRunNoEditorButStillRestoreTheGamesInput) {
