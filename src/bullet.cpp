@@ -3,6 +3,7 @@
 
 #include "game.h"
 #include "hero.h"
+#include "mission.h"
 #include "thing.h"
 #include "vxsound.h"
 
@@ -27,8 +28,7 @@ void CBullet::Draw() {
     if (m_eType == BULLET_MONSTER) nSprite = !m_bDrawn ? (m_dx < 0 ? 36 : 37) : 32;
     else nSprite = !m_bDrawn ? (m_dx < 0 ? 4 : 5) : m_nAnim;
     // The picture sits 4 pixels above the hit box.
-    DrawSpriteAtView(BULLET_SPRITESET, nSprite, m_x - 16 * xo - 8 * xo_small + 16,
-                     m_y - 16 * yo + 12);
+    DrawSpriteAtView(SPRITESET_EFFECTS, nSprite, ViewX(m_x), ViewY(m_y) - 4);
     m_bDrawn = true;
 }
 
@@ -56,14 +56,9 @@ int CountHeroBullets() {
 }
 
 void DrawBullets() {
-    const int nLeft = 16 * xo;
-    const int nRight = 8 * (2 * xo + xo_small + 24);
-    const int nTop = 16 * yo;
-    const int nBottom = 16 * (yo + 10);
-    ForEachBullet([&](CBullet* pBullet) {
-        if (pBullet->m_x + 16 < nLeft || pBullet->m_x > nRight) return true;
-        if (pBullet->m_y + 8 < nTop || pBullet->m_y > nBottom) return true;
-        pBullet->Draw();
+    const SViewBox view = ViewBox();
+    ForEachBullet([&view](CBullet* pBullet) {
+        if (!view.Outside(pBullet->m_x, pBullet->m_y, pBullet->m_x + 16, pBullet->m_y + 8)) pBullet->Draw();
         return true;
     });
 }

@@ -12,8 +12,7 @@ enum {
 };
 
 enum {
-    BULLET_SPEED = 16,      // pixels per tick
-    BULLET_SPRITESET = 5
+    BULLET_SPEED = 16       // pixels per tick
 };
 
 class CBullet {

@@ -5,9 +5,9 @@
 
 #include "graph.h"
 #include "hero.h"
+#include "mission.h"
 #include "vximage.h"
 
-enum { EFFECT_SPRITESET = 5 };
 
 REGISTER_THING(TYPE_DUST, CDust, nullptr)
 
@@ -20,7 +20,7 @@ int CExplosion::Tick() {
     return m_nCount < 0 ? THING_DELETE : 0;
 }
 
-void CExplosion::Draw() { DrawSpriteAtCell(EFFECT_SPRITESET, 19 - m_nCount, m_x, m_y, m_nDX, m_nDY); }
+void CExplosion::Draw() { DrawSpriteAtCell(SPRITESET_EFFECTS, 19 - m_nCount, m_x, m_y, m_nDX, m_nDY); }
 
 CThing* CreateExplosion(int px, int py) {
     CExplosion* pExplosion = new CExplosion;
@@ -55,7 +55,7 @@ int CDust::Tick() {
 void CDust::Draw() {
     for (int i = 0; i <= m_nLast && i < MAX_PUFFS; i++) {
         if (m_anFrame[i] >= 0 && m_anFrame[i] < FRAMES)
-            DrawSpriteAtCell(EFFECT_SPRITESET, 20 + m_anFrame[i], m_anX[i], m_anY[i]);
+            DrawSpriteAtCell(SPRITESET_EFFECTS, 20 + m_anFrame[i], m_anX[i], m_anY[i]);
     }
 }
 

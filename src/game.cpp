@@ -69,8 +69,8 @@ namespace {
 enum {
     VIEW_LEFT = 16,
     VIEW_TOP = 16,
-    VIEW_COLUMNS = 12,
-    VIEW_ROWS = 10,
+    VIEW_COLUMNS = HERO_VIEW_WIDTH,
+    VIEW_ROWS = HERO_VIEW_HEIGHT,
     BLOCK = 16,
     SCORE_X = 224, SCORE_Y = 24, SCORE_W = 80, SCORE_H = 8,
     HEALTH_X = 224, HEALTH_Y = 56,
@@ -84,8 +84,7 @@ enum {
     SHOT_DELAY = 4,
     GLYPH_HEALTH_EMPTY = 169,
     GLYPH_HEALTH_FULL = 170,
-    HERO_SPRITESET = 4,
-    ICON_SPRITESET = 5
+    CHEAT_KEY_SPRITE = 116      // + k: the door key of number k
 };
 
 SMenuItem gameMenuItems[] = {
@@ -204,11 +203,11 @@ void DrawBlocks() {
     if (!g_pLevel) return;
     for (int r = 0; r < VIEW_ROWS; ++r) {
         const int ly = yo + r;
-        const int py = VIEW_TOP + BLOCK * r;
+        const int py = ViewY(BLOCK * ly);
         for (int c = 0; c < VIEW_COLUMNS + xo_small; ++c) {
             const unsigned char* pBlock = BlockAt(xo + c, ly);
             if (!pBlock) continue;
-            const int px = VIEW_LEFT + BLOCK * c - 8 * xo_small;
+            const int px = ViewX(BLOCK * (xo + c));
             DrawBlockLayer(pBlock[2], pBlock[3], px, py);
             DrawBlockLayer(pBlock[0], pBlock[1], px, py);
         }
@@ -220,10 +219,10 @@ void DrawHero() {
     const int hx = BLOCK * (x - xo) + 8 * (x_small - xo_small) + 8;
     const int hy = BLOCK * (y - yo);
     const int b = HeroPictureSprite();
-    DrawSetSprite(pVisView, HERO_SPRITESET, b, hx, hy, false);
-    DrawSetSprite(pVisView, HERO_SPRITESET, b + 1, hx + BLOCK, hy, false);
-    DrawSetSprite(pVisView, HERO_SPRITESET, b + 2, hx, hy + BLOCK, false);
-    DrawSetSprite(pVisView, HERO_SPRITESET, b + 3, hx + BLOCK, hy + BLOCK, false);
+    DrawSetSprite(pVisView, SPRITESET_HERO, b, hx, hy, false);
+    DrawSetSprite(pVisView, SPRITESET_HERO, b + 1, hx + BLOCK, hy, false);
+    DrawSetSprite(pVisView, SPRITESET_HERO, b + 2, hx, hy + BLOCK, false);
+    DrawSetSprite(pVisView, SPRITESET_HERO, b + 3, hx + BLOCK, hy + BLOCK, false);
 }
 
 // ---- Level change ---------------------------------------------------------------------
@@ -398,11 +397,10 @@ private:
 // Bullets wholly outside the view are gone.
 void CWorldStep::OffViewBullets() {
     const CWorldPass pass;
-    const int L = BLOCK * xo, R = 8 * (2 * xo + xo_small + 24);
-    const int T = BLOCK * yo, B = BLOCK * (yo + VIEW_ROWS);
-    ForEachBullet([&](CBullet* p) {
+    const SViewBox view = ViewBox();
+    ForEachBullet([&view](CBullet* p) {
         const int bx = p->HitX(), by = p->HitY();
-        if (bx + 7 < L || bx > R || by + 7 < T || by > B) RemoveBullet(p);
+        if (view.Outside(bx, by, bx + 7, by + 7)) RemoveBullet(p);
         return true;
     });
 }
@@ -613,7 +611,7 @@ void CheatKeys() {
     if (CheatChord(VXKEY_PGDN)) {
         ShowGameMessage("CHEAT: HEALTH+KEYS+FIREPOWER", 96);
         SetHealth(MAX_HEALTH);
-        // A key's id is extra 0 of its sprite; the key of number k is sprite 116 + k.
+        // A key's id is extra 0 of its sprite; the key of number k is CHEAT_KEY_SPRITE + k.
         bool abHave[5] = {false, false, false, false, false};
         for (int i = 0; i < InvGetSize(); ++i) {
             const CThing* pItem = InvGetItem(i);
@@ -626,8 +624,8 @@ void CheatKeys() {
             CThing* pKey = g_ThingFactory.Allocate(TYPE_KEY);
             if (!pKey) break;  // no key class in this build
             pKey->SetType(TYPE_KEY);
-            pKey->SetSprite(0, 116 + k);
-            pKey->Initialize(0, 116 + k);
+            pKey->SetSprite(SPRITESET_LEVEL, CHEAT_KEY_SPRITE + k);
+            pKey->Initialize(SPRITESET_LEVEL, CHEAT_KEY_SPRITE + k);
             if (!InvAdd(pKey)) delete pKey;
         }
         HeroSetFirepower(MAX_FIREPOWER);
@@ -1133,12 +1131,10 @@ void DrawDebugInfo() {
     char szText[96];
 
     vxgSetColorFore(pVisView, vxColor(255, 50, 255));
-    const int L = BLOCK * xo, R = 8 * (2 * xo + xo_small + 24);
-    const int T = BLOCK * yo, B = BLOCK * (yo + VIEW_ROWS);
+    const SViewBox view = ViewBox();
     for (const CBullet* p : g_apBullets) {
-        if (p->m_x + 8 < L || p->m_x > R || p->m_y + 8 < T || p->m_y > B) continue;
-        vxgDrawRectangle(pVisView, p->m_x - BLOCK * xo - 8 * xo_small + VIEW_LEFT,
-                         p->m_y - BLOCK * yo + VIEW_TOP, 16, 8);
+        if (view.Outside(p->m_x, p->m_y, p->m_x + 8, p->m_y + 8)) continue;
+        vxgDrawRectangle(pVisView, ViewX(p->m_x), ViewY(p->m_y), 16, 8);
     }
 
     vxgSetColorFore(pVisView, vxColor(150, 150, 150));
@@ -1153,8 +1149,7 @@ void DrawDebugInfo() {
     int nVisible = 0;
     const int hx = HeroBoxLeft(), hy = HeroBoxTop();
     for (CThing* pThing : g_apThings) {
-        const int ox = BLOCK * (pThing->m_x - xo) - 8 * xo_small + VIEW_LEFT;
-        const int oy = BLOCK * (pThing->m_y - yo) + VIEW_TOP;
+        const int ox = ViewX(BLOCK * pThing->m_x), oy = ViewY(BLOCK * pThing->m_y);
         if (pThing->IsInView()) {
             ++nVisible;
             const SBounds& v = pThing->m_VisibleBounds;
@@ -1188,7 +1183,7 @@ void GameDrawFirepower() {
     if (!pVisBack) return;
     RestoreFromSkin(pVisBack, FIRE_X, FIRE_Y, FIRE_W, FIRE_H);
     for (int i = 0; i < g_nFirepower; ++i)
-        DrawSetSprite(pVisBack, ICON_SPRITESET, 0, FIRE_X + BLOCK * i, FIRE_Y, false);
+        DrawSetSprite(pVisBack, SPRITESET_EFFECTS, 0, FIRE_X + BLOCK * i, FIRE_Y, false);
 }
 
 // ---- Score, health, firepower ----------------------------------------------------------
@@ -1228,7 +1223,7 @@ void update_health(int nDelta) {
     // A hit that kills is heard as the death, from SetHealth.
     if (nDelta < 0 && g_nHealth + nDelta > 0) PlayGameSound(SOUND_HURT);
     SetHealth(g_nHealth + nDelta);
-    if (nDelta < 0 && hero_mode == 1) HeroCancelJump();
+    if (nDelta < 0 && hero_mode == HERO_JUMPING) HeroCancelJump();
 }
 
 void HeroSetFirepower(int nFirepower) {

@@ -82,6 +82,21 @@ enum {
 void HeroShowPose(EHeroPose ePose, int nTicks);    // nTicks < 0: until HeroReset
 int HeroPictureSprite();                            // first of the four sprites to draw
 
+// The view in level pixels as the culling tests take it: a box that reaches into it is
+// drawn (and a thing in it falls); one wholly left, right, above or below it is not.
+struct SViewBox {
+    int left, top, right, bottom;
+    bool Outside(int x1, int y1, int x2, int y2) const {
+        return x2 < left || x1 > right || y2 < top || y1 > bottom;
+    }
+};
+inline SViewBox ViewBox() {
+    return {16 * xo, 16 * yo, 8 * (2 * xo + xo_small + 2 * HERO_VIEW_WIDTH), 16 * (yo + HERO_VIEW_HEIGHT)};
+}
+// The view surface's position of a level pixel; the surface has a one-cell border.
+inline int ViewX(int px) { return px - 16 * xo - 8 * xo_small + 16; }
+inline int ViewY(int py) { return py - 16 * yo + 16; }
+
 // Top-left level pixel of the hero's 16 x 32 box.
 inline int HeroBoxLeft() { return (2 * x + x_small) * 8; }
 inline int HeroBoxTop() { return (y - 1) * 16; }

@@ -19,7 +19,7 @@ std::vector<SInvItem> g_apInventory;
 namespace {
 
 enum { INV_X = 224, INV_Y_TOP = 136, INV_Y_BOTTOM = 152, INV_SLOT = 16, INV_COLUMNS = 5 };
-enum { EMPTY_SLOT_SET = 0, EMPTY_SLOT_SPRITE = 1 };
+enum { EMPTY_SLOT_SPRITE = 1 };
 // Longest word InvReadInt looks at: a sign, ten digits and room for leading zeros.
 enum { MAX_NUMBER_CHARS = 24 };
 // How far a refused word is skipped before the file counts as damaged.
@@ -89,8 +89,8 @@ void InvEmpty() {
 void InvDraw() {
     for (int i = 0; i < INV_COLUMNS; ++i) {
         const int px = INV_X + INV_SLOT * i;
-        DrawSprite(EMPTY_SLOT_SET, EMPTY_SLOT_SPRITE, px, INV_Y_TOP, true);
-        DrawSprite(EMPTY_SLOT_SET, EMPTY_SLOT_SPRITE, px, INV_Y_BOTTOM, true);
+        DrawSprite(SPRITESET_LEVEL, EMPTY_SLOT_SPRITE, px, INV_Y_TOP, true);
+        DrawSprite(SPRITESET_LEVEL, EMPTY_SLOT_SPRITE, px, INV_Y_BOTTOM, true);
         if (CThing* pTop = InvGetItem(i))
             DrawSprite(pTop->m_nSpriteSet, pTop->m_nSprite, px, INV_Y_TOP, false);
         if (CThing* pBottom = InvGetItem(i + INV_COLUMNS))

@@ -260,30 +260,32 @@ int CMission::Load(const char* filename) {
 
     char line[kLineSize];
     CTextLineReader reader(f, path.c_str());
-    int state = 0;
+    // The sections of a mission file, in order; the number is what a bad end logs.
+    enum { SECTION_NAME = 0, SECTION_DESCRIPTION = 1, SECTION_LEVELS = 2, SECTION_SETS = 3, SECTION_END = 4 };
+    int state = SECTION_NAME;
     while (reader.Read(line, sizeof line)) {
         const int lineno = reader.LineNumber();
         if (reader.WasCut())
             SYS_WARNING("CMission::Load( %s ): line %d is too long, cut to %d characters\n",
                         path.c_str(), lineno, (int)kLineSize - 1);
         switch (state) {
-        case 0:
+        case SECTION_NAME:
             SetName(line);
             SYS_DEBUG("CMission::Load(): Name: %s\n", line);
             SYS_DEBUG("CMission::Load(): Description:\n");
-            state = 1;
+            state = SECTION_DESCRIPTION;
             break;
-        case 1:
+        case SECTION_DESCRIPTION:
             if (IsTerminator(line)) {
                 SYS_DEBUG("-------------\n");
-                state = 2;
+                state = SECTION_LEVELS;
             } else {
                 SYS_DEBUG("%s\n", line);
             }
             break;
-        case 2:
+        case SECTION_LEVELS:
             if (IsTerminator(line)) {
-                state = 3;
+                state = SECTION_SETS;
             } else {
                 char* f1 = vxStrPart(line, 1, ",");
                 char* f2 = vxStrPart(line, 2, ",");
@@ -305,9 +307,9 @@ int CMission::Load(const char* filename) {
                 delete[] f5;
             }
             break;
-        case 3:
+        case SECTION_SETS:
             if (IsTerminator(line)) {
-                state = 4;
+                state = SECTION_END;
             } else {
                 char* f1 = vxStrPart(line, 1, ",");
                 char* f2 = vxStrPart(line, 2, ",");
@@ -335,7 +337,7 @@ int CMission::Load(const char* filename) {
         }
     }
     fclose(f);
-    if (state != 4) SYS_ERROR("CMission::Load( %s ): Bad end state %d\n", path.c_str(), state);
+    if (state != SECTION_END) SYS_ERROR("CMission::Load( %s ): Bad end state %d\n", path.c_str(), state);
     return 0;
 }
 

@@ -95,6 +95,15 @@ extern CMission* g_pCurMission;
 // Makes pMission (one of g_apMissions, or a caller's own) the one games are played in.
 void SetCurrentMission(CMission* pMission);
 
+// The sets the game itself draws from by number, whatever the levels name.
+enum {
+    SPRITESET_LEVEL = 0,      // blocks and things; the door keys the cheat hands out
+    SPRITESET_LIFT = 1,
+    SPRITESET_SHOT_CAN = 2,
+    SPRITESET_HERO = 4,
+    SPRITESET_EFFECTS = 5     // shots, explosions, icons, exits and teleporters
+};
+
 void InitMissionSystem();
 int LoadMissions(const char* filename);     // 0, -1 null/none loaded, -2 empty name, -3 not opened
 void KillMissionSystem();

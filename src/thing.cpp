@@ -22,7 +22,7 @@ CThing::CThing()
     : m_bHeroInside(false), m_nSpriteSet(0), m_nSprite(0), m_x(0), m_y(0), m_bFalls(false),
       m_bSolid(false), m_SolidBounds{-1, -1, -1, -1}, m_ShootBounds{-1, -1, -1, -1}, m_nID(0),
       m_nOffsetX(0), m_nOffsetY(0), m_nWidth(1), m_nHeight(1), m_ActionBounds{-1, -1, -1, -1},
-      m_eLayer(LAYER_0), m_VisibleBounds{0, 0, 15, 15}, m_nType(-1), m_bShootable(false) {}
+      m_eLayer(LAYER_0), m_VisibleBounds(CELL_BOX), m_nType(-1), m_bShootable(false) {}
 
 CThing::~CThing() { UnindexSolid(this); }
 
@@ -62,8 +62,8 @@ void CThing::DrawActionBounds(const vxColor& color) {
     if (!pVisView || m_ActionBounds.IsNone()) return;
     const SBounds& b = m_ActionBounds;
     vxgSetColorFore(pVisView, color);
-    vxgDrawRectangle(pVisView, ((m_x - xo) * 2 - xo_small + 2) * 8 + b.x1,
-                     (m_y - yo + 1) * 16 + b.y1, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
+    vxgDrawRectangle(pVisView, ViewX(m_x * 16) + b.x1, ViewY(m_y * 16) + b.y1, b.x2 - b.x1 + 1,
+                     b.y2 - b.y1 + 1);
 }
 
 bool CThing::OverlapsBounds(int px, int py) {
@@ -102,17 +102,10 @@ void CThing::SetVisibleBounds(int x1, int y1, int x2, int y2) {
 }
 
 bool CThing::IsInView() const {
-    const int nLeft = xo * 16;
-    const int nRight = (2 * xo + xo_small + 24) * 8;
-    const int nTop = yo * 16;
-    const int nBottom = (yo + 10) * 16;
     int x1, y1, x2, y2;
     ToLevel(this, m_VisibleBounds, &x1, &y1, &x2, &y2);
-    if (x1 < nLeft && x2 < nLeft) return false;
-    if (x1 > nRight && x2 > nRight) return false;
-    if (y1 < nTop && y2 < nTop) return false;
-    if (y1 > nBottom && y2 > nBottom) return false;
-    return true;
+    // Both edges past a side: a box given the wrong way round still counts as in view.
+    return !ViewBox().Outside(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
 }
 
 bool CThing::InBounds(int px, int py) const {
@@ -449,6 +442,5 @@ void DrawSpriteAtView(int nSet, int nSprite, int vx, int vy, bool bOpaque) {
 }
 
 void DrawSpriteAtCell(int nSet, int nSprite, int cx, int cy, int dx, int dy, bool bOpaque) {
-    DrawSpriteAtView(nSet, nSprite, ((cx - xo) * 2 - xo_small + 2) * 8 + dx,
-                     (cy - yo + 1) * 16 + dy, bOpaque);
+    DrawSpriteAtView(nSet, nSprite, ViewX(cx * 16) + dx, ViewY(cy * 16) + dy, bOpaque);
 }

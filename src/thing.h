@@ -64,6 +64,8 @@ struct SBounds {
     int x1, y1, x2, y2;
     bool IsNone() const { return x1 == -1 && y1 == -1 && x2 == -1 && y2 == -1; }
 };
+// Exactly the thing's own cell.
+constexpr SBounds CELL_BOX = {0, 0, 15, 15};
 
 class CThing {
 public:
@@ -93,6 +95,10 @@ public:
     void SetSolidBounds(int x1, int y1, int x2, int y2);
     void SetShootBounds(int x1, int y1, int x2, int y2);
     void SetVisibleBounds(int x1, int y1, int x2, int y2);
+    void SetActionBounds(const SBounds& b) { SetActionBounds(b.x1, b.y1, b.x2, b.y2); }
+    void SetSolidBounds(const SBounds& b) { SetSolidBounds(b.x1, b.y1, b.x2, b.y2); }
+    void SetShootBounds(const SBounds& b) { SetShootBounds(b.x1, b.y1, b.x2, b.y2); }
+    void SetVisibleBounds(const SBounds& b) { SetVisibleBounds(b.x1, b.y1, b.x2, b.y2); }
     void SetID(int nID) { m_nID = nID; }
     int ID() const { return m_nID; }
     void SetType(int nType) { m_nType = nType; }

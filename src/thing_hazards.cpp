@@ -13,6 +13,14 @@
 
 namespace {
 
+// Points for what the hero shoots.
+enum {
+    MONSTER_SCORE = 100,    // a crawler or a robot
+    ACME_SCORE = 500,
+    CAMERA_SCORE = 100,
+    SOFTBLOCK_SCORE = 10
+};
+
 // Extra n of the thing's own sprite; a missing set or a bad index reads as 0.
 int Extra(int nSpriteSet, int nSprite, int nExtra) {
     return BlockSpriteExtra(nSpriteSet, nSprite, nExtra);
@@ -43,17 +51,13 @@ void ExplodeAt(int cx, int cy) { AddThing(CreateExplosion(cx * 16, cy * 16)); }
 
 int Sign(int n) { return n < 0 ? -1 : 1; }
 
-// The view x of a cell column, as every thing draws it.
-int ViewX(int cx) { return ((cx - xo) * 2 - xo_small + 2) * 8; }
-int ViewY(int cy) { return (cy - yo + 1) * 16; }
-
 bool Overlap1D(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
 
 }  // namespace
 
 // ---- CSpike ---------------------------------------------------------------------------
 
-CSpike::CSpike() : m_nKind(0), m_nHitTimer(0) { SetActionBounds(0, 0, 15, 15); }
+CSpike::CSpike() : m_nKind(0), m_nHitTimer(0) { SetActionBounds(CELL_BOX); }
 
 void CSpike::Initialize(int nSpriteSet, int nSprite) {
     m_nKind = Extra(nSpriteSet, nSprite, 0);
@@ -79,7 +83,7 @@ void CSpike::Draw() { DrawSelf(m_nHitTimer > 0 ? 1 : 0); }
 // ---- CSpikeBall -----------------------------------------------------------------------
 
 CSpikeBall::CSpikeBall() : m_nBounce(0), m_nBounceIndex(-1), m_nPhase(0), m_nMode(0) {
-    SetActionBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
 }
 
 void CSpikeBall::Initialize(int nSpriteSet, int nSprite) {
@@ -133,8 +137,8 @@ void CSpikeBall::Draw() { DrawSelf(0, 0, 2 * m_nBounce); }
 // ---- CCrawler -------------------------------------------------------------------------
 
 CCrawler::CCrawler() : m_nYOffset(0), m_nDir(-1), m_nSide(0) {
-    SetActionBounds(0, 0, 15, 15);
-    SetShootBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
+    SetShootBounds(CELL_BOX);
     m_bShootable = true;
 }
 
@@ -171,7 +175,7 @@ int CCrawler::HeroOverlaps() {
 }
 
 int CCrawler::OnHeroShot() {
-    update_score(100, m_x, m_y);
+    update_score(MONSTER_SCORE, m_x, m_y);
     ExplodeAt(m_x, m_y);
     PlayGameSound(SOUND_MONSTER);
     return THING_DELETE;
@@ -243,7 +247,7 @@ int CRobot::HeroOverlaps() {
 }
 
 int CRobot::OnHeroShot() {
-    update_score(100, m_x, m_y);
+    update_score(MONSTER_SCORE, m_x, m_y);
     ExplodeAt(m_x, m_y);
     PlayGameSound(SOUND_MONSTER);
     return THING_DELETE;
@@ -266,10 +270,6 @@ CFlameThrow::CFlameThrow() : m_nDir(0), m_nTimer(0) { m_eLayer = LAYER_4; }
 
 void CFlameThrow::Initialize(int nSpriteSet, int nSprite) {
     m_nDir = DirFromExtra(nSpriteSet, nSprite, 0);
-    if (m_nDir != -1 && m_nDir != 1) {
-        SYS_ERROR("Assertion failed: m_nDir==-1 || m_nDir==1\n");
-        m_nDir = 1;
-    }
     if (m_nDir < 0) SetVisibleBounds(-32, 0, 15, 15);
     else SetVisibleBounds(0, 0, 47, 15);
 }
@@ -378,11 +378,11 @@ int CDynamite::HeroOverlaps() {
 void CDynamite::DrawActionBounds(const vxColor& color) {
     if (!pVisView) return;
     vxgSetColorFore(pVisView, color);
-    if (m_nCenter != -1) vxgDrawRectangle(pVisView, ViewX(m_x), ViewY(m_y), 16, 16);
+    if (m_nCenter != -1) vxgDrawRectangle(pVisView, ViewX(16 * m_x), ViewY(16 * m_y), 16, 16);
     if (m_nRightCount >= 1)
-        vxgDrawRectangle(pVisView, ViewX(m_x + m_nRightStart), ViewY(m_y), 16 * m_nRightCount, 16);
+        vxgDrawRectangle(pVisView, ViewX(16 * (m_x + m_nRightStart)), ViewY(16 * m_y), 16 * m_nRightCount, 16);
     if (m_nLeftCount >= 1)
-        vxgDrawRectangle(pVisView, ViewX(m_x - m_nLeftStart - m_nLeftCount + 1), ViewY(m_y),
+        vxgDrawRectangle(pVisView, ViewX(16 * (m_x - m_nLeftStart - m_nLeftCount + 1)), ViewY(16 * m_y),
                          16 * m_nLeftCount, 16);
 }
 
@@ -422,7 +422,7 @@ int CAcme::HeroOverlaps() {
 }
 
 int CAcme::OnHeroShot() {
-    update_score(500, m_x, m_y);
+    update_score(ACME_SCORE, m_x, m_y);
     return THING_DELETE;
 }
 
@@ -439,8 +439,8 @@ void CAcme::Draw() {
 int CCamera::c_nNumCameras = 0;
 
 CCamera::CCamera() {
-    SetActionBounds(0, 0, 15, 15);
-    SetShootBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
+    SetShootBounds(CELL_BOX);
     m_bShootable = true;
     c_nNumCameras++;
 }
@@ -448,7 +448,7 @@ CCamera::CCamera() {
 void CCameraPerLevelInit() { CCamera::c_nNumCameras = 0; }
 
 int CCamera::OnHeroShot() {
-    update_score(100, m_x, m_y);
+    update_score(CAMERA_SCORE, m_x, m_y);
     ExplodeAt(m_x, m_y);
     c_nNumCameras--;
     if (c_nNumCameras == 0) update_score(ALL_SHOT_BONUS, x, y);
@@ -466,15 +466,15 @@ void CCamera::Draw() {
 
 CSoftBlock::CSoftBlock() {
     m_bSolid = true;
-    SetSolidBounds(0, 0, 15, 15);
-    SetActionBounds(0, 0, 15, 15);
-    SetShootBounds(0, 0, 15, 15);
+    SetSolidBounds(CELL_BOX);
+    SetActionBounds(CELL_BOX);
+    SetShootBounds(CELL_BOX);
     m_bShootable = true;
 }
 
 int CSoftBlock::OnHeroShot() {
     ExplodeAt(m_x, m_y);
-    update_score(10, -1, -1);
+    update_score(SOFTBLOCK_SCORE, -1, -1);
     return THING_DELETE;
 }
 

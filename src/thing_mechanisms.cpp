@@ -4,6 +4,7 @@
 #include "block.h"
 #include "game.h"
 #include "hero.h"
+#include "mission.h"
 #include "inventory.h"
 #include "paths.h"
 #include "sys_error.h"
@@ -22,16 +23,13 @@ namespace {
 enum {
     KEY_SCORE = 1000,
     DOOR_OPENING_TICKS = 4,     // frames 1-3, gone on the fourth tick
-    LIFT_SPRITESET = 1,
     LIFT_TOP_SPRITE = 14,
     LIFT_COLUMN_SPRITE = 15,
-    TELEPORT_SPRITESET = 5,
     TELEPORT_TOP_SPRITE = 48,   // three frames of three sprites
     TELEPORT_MIDDLE_SPRITE = 64,
     TELEPORT_BOTTOM_SPRITE = 80,
     TELEPORT_DELAY = 12,
     TELEPORT_FREEZE = 22,
-    EXIT_SPRITESET = 5,
     EXIT_TOP_SPRITE = 96,
     EXIT_BOTTOM_SPRITE = 112,
     EXIT_FREEZE = 50,
@@ -52,7 +50,7 @@ void CDoorRelatedType::Initialize(int nSpriteSet, int nSprite) {
     m_nDoorID = BlockSpriteExtra(nSpriteSet, nSprite, 0);
 }
 
-CKey::CKey() { SetActionBounds(0, 0, 15, 15); }
+CKey::CKey() { SetActionBounds(CELL_BOX); }
 
 void CKey::Draw() { DrawSelf(); }
 
@@ -64,7 +62,7 @@ int CKey::HeroOverlaps() {
 
 CDoor::CDoor() : m_nOpening(0) {
     m_bSolid = true;
-    SetSolidBounds(0, 0, 15, 15);
+    SetSolidBounds(CELL_BOX);
 }
 
 void CDoor::OpenDoor() { m_nOpening = 1; }
@@ -112,7 +110,7 @@ void CDoorActivator::Action() {
 CLift::CLift() : m_bLifting(false) {
     m_eLayer = LAYER_2;
     m_bSolid = true;
-    SetSolidBounds(0, 0, 15, 15);
+    SetSolidBounds(CELL_BOX);
     SetActionBounds(0, -16, 15, -1);
 }
 
@@ -151,7 +149,7 @@ void CLift::Draw() {
     for (int i = 0; i < m_nHeight; i++) {
         const int cy = m_y + m_nOffsetY + i;
         if (cy < yo || cy > yo + 10) continue;
-        DrawSpriteAtCell(LIFT_SPRITESET, i == 0 ? LIFT_TOP_SPRITE : LIFT_COLUMN_SPRITE, cx, cy, 0, 0,
+        DrawSpriteAtCell(SPRITESET_LIFT, i == 0 ? LIFT_TOP_SPRITE : LIFT_COLUMN_SPRITE, cx, cy, 0, 0,
                          true);
     }
 }
@@ -205,9 +203,9 @@ void CTeleporter::Draw() {
     const int f = (m_nCountdown % 3) * 3;
     for (int i = 0; i < 3; i++) {
         const int cx = m_x - 1 + i;
-        DrawSpriteAtCell(TELEPORT_SPRITESET, TELEPORT_TOP_SPRITE + f + i, cx, m_y - 2);
-        DrawSpriteAtCell(TELEPORT_SPRITESET, TELEPORT_MIDDLE_SPRITE + i, cx, m_y - 1);
-        DrawSpriteAtCell(TELEPORT_SPRITESET, TELEPORT_BOTTOM_SPRITE + i, cx, m_y);
+        DrawSpriteAtCell(SPRITESET_EFFECTS, TELEPORT_TOP_SPRITE + f + i, cx, m_y - 2);
+        DrawSpriteAtCell(SPRITESET_EFFECTS, TELEPORT_MIDDLE_SPRITE + i, cx, m_y - 1);
+        DrawSpriteAtCell(SPRITESET_EFFECTS, TELEPORT_BOTTOM_SPRITE + i, cx, m_y);
     }
 }
 
@@ -215,7 +213,7 @@ void CTeleporter::Draw() {
 
 CConveyor::CConveyor() : m_nDir(-1) {
     m_bSolid = true;
-    SetSolidBounds(0, 0, 15, 15);
+    SetSolidBounds(CELL_BOX);
     SetActionBounds(-7, -32, 23, -1);
 }
 
@@ -261,8 +259,8 @@ int CExit::Tick() {
 
 void CExit::Draw() {
     const int f = m_nState < 1 ? 0 : ((m_nState - 1) % 4) * 2;
-    DrawSpriteAtCell(EXIT_SPRITESET, EXIT_TOP_SPRITE + f, m_x, m_y - 1, 0, 0, true);
-    DrawSpriteAtCell(EXIT_SPRITESET, EXIT_TOP_SPRITE + 1 + f, m_x + 1, m_y - 1, 0, 0, true);
-    DrawSpriteAtCell(EXIT_SPRITESET, EXIT_BOTTOM_SPRITE + f, m_x, m_y, 0, 0, true);
-    DrawSpriteAtCell(EXIT_SPRITESET, EXIT_BOTTOM_SPRITE + 1 + f, m_x + 1, m_y, 0, 0, true);
+    DrawSpriteAtCell(SPRITESET_EFFECTS, EXIT_TOP_SPRITE + f, m_x, m_y - 1, 0, 0, true);
+    DrawSpriteAtCell(SPRITESET_EFFECTS, EXIT_TOP_SPRITE + 1 + f, m_x + 1, m_y - 1, 0, 0, true);
+    DrawSpriteAtCell(SPRITESET_EFFECTS, EXIT_BOTTOM_SPRITE + f, m_x, m_y, 0, 0, true);
+    DrawSpriteAtCell(SPRITESET_EFFECTS, EXIT_BOTTOM_SPRITE + 1 + f, m_x + 1, m_y, 0, 0, true);
 }

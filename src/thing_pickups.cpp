@@ -22,7 +22,6 @@ REGISTER_THING(TYPE_FIREPOWER, CFirepower, nullptr)
 namespace {
 
 enum {
-    SHOT_CAN_SPRITESET = 2,
     SHOT_CAN_SPRITE = 48,   // four frames
     COKE_RISE_PER_TICK = 12,
     COKE_SHOT_SCORE = 200,
@@ -46,7 +45,7 @@ bool BoxHitsWorld(const CThing* pThing, const SBounds& b) {
 
 CPickup::CPickup()
     : m_nScore(0), m_nHealth(0), m_nAnim(-1), m_bInventory(false), m_bPersistent(false) {
-    SetActionBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
 }
 
 void CPickup::Initialize(int nSpriteSet, int nSprite) {
@@ -96,7 +95,7 @@ void CBoots::OnInventoryLoad() { HeroSetJumpMode(JUMP_BOOTS); }
 
 CCoke::CCoke() : m_nRise(-1), m_nFrame(0) {
     m_bShootable = true;
-    SetShootBounds(0, 0, 15, 15);
+    SetShootBounds(CELL_BOX);
 }
 
 int CCoke::OnHeroShot() {
@@ -126,7 +125,7 @@ void CCoke::Draw() {
         CPickup::Draw();
         return;
     }
-    DrawSpriteAtCell(SHOT_CAN_SPRITESET, SHOT_CAN_SPRITE + m_nFrame, m_x, m_y, 0, -m_nRise);
+    DrawSpriteAtCell(SPRITESET_SHOT_CAN, SHOT_CAN_SPRITE + m_nFrame, m_x, m_y, 0, -m_nRise);
 }
 
 // ---- CBanana ------------------------------------------------------------------------
@@ -134,8 +133,8 @@ void CCoke::Draw() {
 CBanana::CBanana() : m_bShot(false) {
     m_bFalls = true;
     m_bShootable = true;
-    SetActionBounds(0, 0, 15, 15);
-    SetShootBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
+    SetShootBounds(CELL_BOX);
 }
 
 int CBanana::OnHeroShot() {
@@ -155,8 +154,8 @@ void CBanana::Draw() { DrawSelf(m_bShot ? 1 : 0); }
 // ---- CFirepower ---------------------------------------------------------------------
 
 CFirepower::CFirepower() {
-    SetActionBounds(0, 0, 15, 15);
-    SetVisibleBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
+    SetVisibleBounds(CELL_BOX);
 }
 
 int CFirepower::HeroOverlaps() {
@@ -174,7 +173,7 @@ void CLetterPerLevelInit() { CLetter::c_nBonusIndex = 0; }
 
 CLetter::CLetter() : m_nLetter(-1) {
     m_eLayer = LAYER_4;
-    SetActionBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
 }
 
 void CLetter::Initialize(int nSpriteSet, int nSprite) {
@@ -201,8 +200,8 @@ void CLetter::Draw() { DrawSelf(); }
 CBox::CBox() : m_nContentSet(0), m_nContentSprite(0) {
     m_bFalls = true;
     m_bShootable = true;
-    SetActionBounds(0, 0, 15, 15);
-    SetShootBounds(0, 0, 15, 15);
+    SetActionBounds(CELL_BOX);
+    SetShootBounds(CELL_BOX);
     SetSprite(0, 0);
 }
 
