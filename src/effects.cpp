@@ -96,7 +96,7 @@ void CFloatingScore::Draw() {
         const int sx = (d % 32) * 8, sy = (d / 32) * 8;
         if (sx + 5 > g_pFont8x8->Width() || sy + 7 > g_pFont8x8->Height()) continue;
         vxgDrawImageAlpha(pVisView, g_pFont8x8, sx, sy,
-                          ((m_x - xo) * 2 - xo_small + 2) * 8 + 6 * i,
+                          ViewX(16 * m_x) + 6 * i,
                           ((m_y - yo) * 8 - i - 16 + m_nTimer) * 2, 5, 7);
     }
 }
