@@ -51,6 +51,21 @@ brek_install_check_deps() {
     brek_have_pkg cppcheck || brek_apt_install "checking tools" cppcheck
 }
 
+# The browser build's compiler; scripts/build-web needs it.
+brek_install_web_deps() {
+    brek_have_pkg emscripten || brek_apt_install "the browser build's compiler" emscripten
+}
+
+# What the browser build's test needs besides: the browser and Python's WebSocket client
+# to drive it (cmake/webtest.cmake adds the test when they are there).
+brek_install_web_test_deps() {
+    local missing=()
+    for p in emscripten chromium python3-websocket; do
+        brek_have_pkg "$p" || missing+=("$p")
+    done
+    brek_apt_install "the browser build and its test" "${missing[@]}"
+}
+
 # brek_build <build dir> [extra cmake args...]; BREK_TARGET limits the build to one target.
 # Other arguments than last time configure the folder afresh, so none of the old ones
 # linger; none at all (./play) keep whatever the folder was configured with.

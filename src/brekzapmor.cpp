@@ -1,5 +1,9 @@
 #include "main.h"
+#include "vxstore.h"
 
 int main(int argc, char** argv) {
-    return BrekMain(argc, argv);
+    vxStoreOpen();
+    const int nStatus = BrekMain(argc, argv);
+    vxStoreClose();
+    return nStatus;
 }

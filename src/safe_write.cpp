@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "vxstore.h"
+
 namespace {
 
 // A link is saved through, as writing into it always did, and the temporary file then
@@ -91,6 +93,7 @@ bool SafeWriteFile(const char* path, const FileContents& write) {
         return false;
     }
     SyncFolderOf(target);
+    vxStoreSaved(target.c_str());
     return true;
 }
 

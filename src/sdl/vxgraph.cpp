@@ -1,5 +1,5 @@
 // Drawing into SDL surfaces. Pixel work is done here in locked surface memory;
-// fills, visual-to-visual copies and the flip are left to SDL.
+// fills, visual-to-visual copies and the flip go to the surfaces' own layer (vxsurface).
 #include "vxsurface.h"
 
 #include <cstring>
@@ -143,10 +143,7 @@ void CopyOpaque(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w
 
 // The display's own depth, unless it is a palette mode: SDL is then asked to emulate 32
 // (SDL 1.2's dummy driver reports 8).
-int WindowDepth() {
-    const SDL_VideoInfo* pInfo = SDL_GetVideoInfo();
-    return (pInfo && pInfo->vfmt && pInfo->vfmt->BitsPerPixel < 16) ? 32 : 0;
-}
+int WindowDepth() { return SurfaceDisplayIsPaletted() ? 32 : 0; }
 
 }  // namespace
 
@@ -162,25 +159,14 @@ vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool
             flags |= SDL_FULLSCREEN;
             fullscreen = true;
         }
-        surface = SDL_SetVideoMode(width, height, depth, flags);
+        surface = SurfaceOpenWindow(width, height, depth, flags);
     } else if (strcmp(type, "memory") == 0) {
         if (width <= 0 || height <= 0) return nullptr;
         if (depth <= 0) {
             const SDL_Surface* screen = SDL_GetVideoSurface();
             depth = screen ? screen->format->BitsPerPixel : 32;
         }
-        SDL_Surface* tmp = SDL_CreateRGBSurface(SDL_HWSURFACE, width, height, depth,
-                                                0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
-        if (!tmp) return nullptr;
-        surface = SDL_DisplayFormat(tmp);
-        SDL_FreeSurface(tmp);
-        // The alpha mask above makes SDL keep SDL_SRCALPHA on the converted surface, and
-        // every copy between visuals would then take the per-pixel blending path, ten
-        // times slower than a plain copy. Our visuals are always opaque.
-        if (surface) {
-            SDL_SetAlpha(surface, 0, SDL_ALPHA_OPAQUE);
-            SDL_SetColorKey(surface, 0, 0);
-        }
+        surface = SurfaceNewBuffer(width, height, depth);
     } else {
         return nullptr;
     }
@@ -200,12 +186,12 @@ vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool
 
 void vxgCloseVisual(vxVisual* vis) {
     if (!vis || !vis->pSurface) return;
-    if (vis->pSurface != SDL_GetVideoSurface()) SDL_FreeSurface(vis->pSurface);
+    if (!SurfaceIsWindow(vis->pSurface)) SurfaceFree(vis->pSurface);  // a shared window stays
     vis->pSurface = nullptr;
 }
 
 vxVisual* vxgOpenWindowVisual(vxVisual* vis) {
-    if (!Usable(vis) || vis->pSurface != SDL_GetVideoSurface()) return nullptr;
+    if (!Usable(vis) || !SurfaceIsWindow(vis->pSurface)) return nullptr;
     vxVisual* shared = new vxVisual(*vis);
     shared->colorfore = vxColor(255, 255, 255);
     shared->colorback = vxColor(0, 0, 0);
@@ -313,13 +299,13 @@ void vxgSetColor(vxVisual* vis, vxColor fore, vxColor back) {
 
 void vxgClear(vxVisual* vis) {
     if (!Usable(vis)) return;
-    SDL_FillRect(vis->pSurface, nullptr, 0);
+    SurfaceFill(vis->pSurface, nullptr, 0);
 }
 
 void vxgDrawBox(vxVisual* vis, int x, int y, int w, int h) {
     if (!Usable(vis) || w <= 0 || h <= 0) return;
     CvxRect r(x, y, w, h);
-    SDL_FillRect(vis->pSurface, &r, vxgMapColor(vis, vis->colorfore));
+    SurfaceFill(vis->pSurface, &r, vxgMapColor(vis, vis->colorfore));
 }
 
 void vxgDrawHLine(vxVisual* vis, int x, int y, int n) {
@@ -378,7 +364,7 @@ void vxgPutPixel(vxVisual* vis, int x, int y, int r, int g, int b) {
 void vxgPutPixel(vxVisual* vis, int x, int y, vxColor c) {
     if (!Usable(vis)) return;
     CvxRect rect(x, y, 1, 1);
-    SDL_FillRect(vis->pSurface, &rect, vxgMapColor(vis, c));
+    SurfaceFill(vis->pSurface, &rect, vxgMapColor(vis, c));
 }
 
 void vxgDrawImage(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h) {
@@ -420,30 +406,29 @@ void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, i
     if (!Usable(dst) || !Usable(src) || w <= 0 || h <= 0) return;
     CvxRect srect(sx, sy, w, h);
     CvxRect drect(x, y, w, h);
-    SDL_UpperBlit(src->pSurface, &srect, dst->pSurface, &drect);
+    SurfaceCopy(src->pSurface, &srect, dst->pSurface, &drect);
 }
 
 void vxgFlip(vxVisual* dst, vxVisual* src) {
     if (!Usable(dst)) return;
     // A visual over the window is already in place; SDL cannot copy a surface onto itself.
     if (Usable(src) && src->pSurface != dst->pSurface) vxgDrawVisual(dst, src, 0, 0, 0, 0, 320, 200);
-    SDL_Flip(dst->pSurface);
+    SurfacePresent(dst->pSurface);
 }
 
 void vxgLock(vxVisual* vis) {
-    if (Usable(vis)) SDL_LockSurface(vis->pSurface);
+    if (Usable(vis)) SurfaceLock(vis->pSurface);
 }
 
 void vxgUnlock(vxVisual* vis) {
-    if (Usable(vis)) SDL_UnlockSurface(vis->pSurface);
+    if (Usable(vis)) SurfaceUnlock(vis->pSurface);
 }
 
 void vxgFlush(vxVisual*) {}
 
 bool vxgSaveBMP(vxVisual* vis, FILE* f) {
     if (!Usable(vis) || !f) return false;
-    SDL_RWops* rw = SDL_RWFromFP(f, 0);  // the file stays the caller's to close
-    return rw && SDL_SaveBMP_RW(vis->pSurface, rw, 1) == 0;
+    return SurfaceSaveBMP(vis->pSurface, f);
 }
 
 std::uint16_t PIXEL32TO16(unsigned long pixel) {

@@ -425,12 +425,24 @@ void vxiSetEventSource(vxiEventSourceFn source, vxiModStateFn modstate) {
 
 void vxiSetEventObserver(vxiEventObserverFn observer) { s_pfnObserver = observer; }
 
-int vxiQueueEventSource(SDL_Event* event) { return SDL_PollEvent(event); }
+int vxiQueueEventSource(SDL_Event* event) {
+    const int n = SDL_PollEvent(event);
+#ifdef __EMSCRIPTEN__
+    if (n) WebKeyTo12(*event);  // the one place the browser's keys come in
+#endif
+    return n;
+}
 
 void vxiDropQueuedEvents() {
     SDL_PumpEvents();
     SDL_Event ignored;
+#ifdef __EMSCRIPTEN__
+    // Emscripten's SDL takes events by ranges of types: those below the quit, then above.
+    while (SDL_PeepEvents(&ignored, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_QUIT - 1) > 0) {}
+    while (SDL_PeepEvents(&ignored, 1, SDL_GETEVENT, SDL_QUIT + 1, SDL_LASTEVENT) > 0) {}
+#else
     while (SDL_PeepEvents(&ignored, 1, SDL_GETEVENT, SDL_ALLEVENTS & ~SDL_QUITMASK) > 0) {}
+#endif
 }
 
 void vxiOpenPad() {

@@ -11,6 +11,14 @@
 
 namespace {
 
+// The tracks are tracker modules, which browsers cannot decode: the page plays the
+// effects alone.
+#ifdef __EMSCRIPTEN__
+const bool kCanPlayTracks = false;
+#else
+const bool kCanPlayTracks = true;
+#endif
+
 bool s_bOn = true;
 std::string s_sWanted;   // the file asked for last; "" for silence
 std::string s_sLoaded;   // the file s_pMusic came from
@@ -27,7 +35,7 @@ void FreeTrack() {
 // Brings what sounds in line with what is wanted.
 void Update() {
     const vxMixerCalls* mixer = vxMixer();
-    if (!s_bOn || !vxSoundEnabled() || !mixer || s_sWanted.empty()) {
+    if (!kCanPlayTracks || !s_bOn || !vxSoundEnabled() || !mixer || s_sWanted.empty()) {
         FreeTrack();
         return;
     }

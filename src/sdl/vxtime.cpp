@@ -36,6 +36,17 @@ int WindowConnection()
     return -1;
 }
 
+// Whether an event is queued, leaving it there; Emscripten's SDL can only tell it this way.
+bool InputWaiting()
+{
+#ifdef __EMSCRIPTEN__
+    return SDL_PollEvent(nullptr) != 0;
+#else
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+#endif
+}
+
 void SdlWaitForInput(unsigned int ms)
 {
     const Uint32 uStart = SDL_GetTicks();
@@ -43,8 +54,7 @@ void SdlWaitForInput(unsigned int ms)
         // Pumping reads everything the connection holds, so nothing is left unseen
         // in a buffer while we sleep on it below.
         SDL_PumpEvents();
-        SDL_Event event;
-        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+        if (InputWaiting())
             return;
         const Uint32 uWaited = SDL_GetTicks() - uStart;
         if (uWaited >= ms)
