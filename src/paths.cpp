@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "vxstore.h"
+
 #ifndef BREK_BIN_TO_SHARE
 #define BREK_BIN_TO_SHARE "../share/brekzapmor"
 #endif
@@ -56,6 +58,11 @@ std::string ProgramPath(const char* szArgv0) {
 }  // namespace
 
 void M_InitPaths(const char* szArgv0) {
+    std::string sPackage, sStore;
+    if (vxStoreLayout(sPackage, sStore)) {  // in the browser: the page's package, the browser's store
+        M_UseInstalledPaths(sPackage, sStore);
+        return;
+    }
     const std::string sShare = M_InstalledShareDir(ProgramPath(szArgv0).c_str());
     if (sShare.empty())
         M_UseCheckoutPaths();

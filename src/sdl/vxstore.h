@@ -1,15 +1,18 @@
-// The player's own files where the game has no disk of its own: in the browser the
-// game runs in a folder that lives only as long as the page, holding the shipped data,
-// and everything it saves is also kept in the browser's store, which outlives reloads.
+// The player's own files where the game has no disk of its own. In the browser the
+// shipped data comes in the page's package, which lives only as long as the page; the
+// player's folder is kept in the browser's store (IndexedDB), which outlives reloads.
 // Natively these calls do nothing.
 #ifndef VXSTORE_H
 #define VXSTORE_H
 
-// Before anything is read: brings the store up and lays its files over the shipped
-// ones, so the player's saved copies win. The working folder is then the game's.
+#include <string>
+
+// Before anything is read: brings the store up with what it kept.
 void vxStoreOpen();
-// After a file was saved whole: keeps it, and the files beside the data (settings,
-// scores, saved game, logs), in the store, and waits until the store has them.
+// In the browser, the folder holding the shipped data/ and the player's folder, for the
+// path module; false natively, where the program's place decides.
+bool vxStoreLayout(std::string& sShareDir, std::string& sUserDir);
+// After a file was saved whole: waits until the store has it.
 void vxStoreSaved(const char* path);
 // After the program: keeps the log's last lines too, and tells the page it has ended.
 void vxStoreClose();

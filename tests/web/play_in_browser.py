@@ -175,6 +175,8 @@ def main():
         saved = stored(browser, 'savegame.zapmor')
         check(saved is not None and saved.startswith(b'1\n'),
               'the saved game of level 2 is in the browser\'s store')
+        log = stored(browser, 'BrekZapmor.log')
+        check(log is not None and b'Application Init Complete' in log, 'the log is kept with it')
         time.sleep(0.5)
 
         # Reload: a new game starts on level 1; restoring brings level 2 back.
