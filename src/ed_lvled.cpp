@@ -149,7 +149,7 @@ void LoadEditLevel() {
         s_bNewLevel = true;
         ED_ShowStatus("New level: F1 creates its file");
     }
-    g_pLevel = pBuffer;
+    level_use(0);
     s_bHaveLevel = true;
     s_aSaved.assign(pBuffer, pBuffer + LEVEL_BYTES);
 }

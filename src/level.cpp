@@ -38,6 +38,11 @@ int level_count() {
     return (int)apLevels.size();
 }
 
+unsigned char* level_use(int slot) {
+    g_pLevel = SlotExists(slot) ? apLevels[slot] : nullptr;
+    return g_pLevel;
+}
+
 void level_delete(int slot) {
     if (!SlotExists(slot)) return;
     unsigned char* buf = apLevels[slot];

@@ -29,5 +29,7 @@ void level_delete(int slot);
 unsigned char* level_pointer(int slot, int x, int y);       // null without a level; outside the grid an empty scratch block
 SLevelBlock level_get_block(int slot, int x, int y);
 int level_count();
+// Makes the level in the slot the one g_pLevel reads (null when the slot is empty).
+unsigned char* level_use(int slot);
 
 #endif
