@@ -165,14 +165,16 @@ struct STick {
     int PixelX() const { return (2 * x + x_small) * 8; }
 };
 
-// A key event (or with bQuit, a window close) pushed once the loop has made `nAfterTick`
-// updates and `nOffsetMs` more milliseconds have passed on the virtual clock.
+// A key event (or with bQuit, a window close, or any other event given) pushed once the
+// loop has made `nAfterTick` updates and `nOffsetMs` more milliseconds have passed on the
+// virtual clock.
 struct SScripted {
     int nAfterTick;
     unsigned int nOffsetMs;
     SDLKey key;
     bool bDown;
     bool bQuit = false;
+    SDL_Event event = {};   // pushed instead of the key when it has a type
 };
 
 class GameTest : public ::testing::Test {
@@ -297,6 +299,8 @@ protected:
             if (nDone > e.nAfterTick || (nDone == e.nAfterTick && nNowMs >= t->m_nLastTickMs + e.nOffsetMs)) {
                 if (e.bQuit)
                     PushQuit();
+                else if (e.event.type != SDL_NOEVENT)
+                    SDL_PushEvent(&e.event);
                 else
                     PushKey(e.key, e.bDown);
                 e.nAfterTick = -1;

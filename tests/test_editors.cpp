@@ -486,4 +486,57 @@ TEST_F(EditorsInGame, F4ThenF5ThenEscapeRunsBothEditorsAndTheGameGoesOnWithItsLe
     EXPECT_EQ(ReadFile("data/l0.lvl"), sFile);
 }
 
+// Alt+Enter and the pad reach both editors through the input layer: the d-pad is the
+// arrows, Alt+Enter switches full screen without its Enter storing a typed value, and
+// Start is Escape, also at the prompt over unsaved edits.
+TEST_F(EditorsInGame, AltEnterAndThePadWorkInBothEditors) {
+    const bool bWindowed = !pVisMain->bFullscreen;
+    auto InEditors = [] { return g_iFlags == 15; };
+    auto Pad = [](SDL_Event e) { return SEdStep{{e}, nullptr, nullptr}; };
+    const SEdStep altEnter{AltEnterEvents(), nullptr, nullptr};
+    const SDL_Event startDown = PadButton(VXPAD_START_BUTTON, true);
+    const SDL_Event startUp = PadButton(VXPAD_START_BUTTON, false);
+    int nSprite = -1;
+    auto Extra2 = [&nSprite] { return ED_GetSpriteExtra(ED_GetCurrSpriteSet(), nSprite, 2); };
+    m_input.Start(Join({{Down(SDLK_F4)},
+                        {WaitUntil(InEditors)},
+                        {Up(SDLK_F4)},
+                        {Check([&] { nSprite = ED_GetCurrSprite() + 1; })},
+                        {Pad(PadHat(SDL_HAT_RIGHT))},
+                        {Pad(PadHat(SDL_HAT_CENTERED))},
+                        {Check([&] {
+                            EXPECT_EQ(ED_GetCurrSprite(), nSprite) << "the d-pad moves as the arrows";
+                            EXPECT_NE(Extra2(), 7);
+                        })},
+                        {MoveTo(300, 376 + 2 * 8 + 3)},
+                        Tap(SDLK_7),
+                        {altEnter},
+                        {Check([&] {
+                            EXPECT_EQ(pVisMain->bFullscreen, bWindowed) << "the sprite editor went full screen";
+                            EXPECT_NE(Extra2(), 7) << "the Enter of Alt+Enter stored the typed value";
+                        })},
+                        Tap(SDLK_RETURN),
+                        {Check([&] { EXPECT_EQ(Extra2(), 7) << "a plain Enter stores it"; })},
+                        {Down(SDLK_F5)},
+                        {Up(SDLK_F5)},
+                        // The prompt over the sprite edit: Start discards it, on to the level editor.
+                        {Pad(startDown)},
+                        {Pad(startUp)},
+                        {WaitUntil([] { return switch_to == SWITCH_LVLED; })},
+                        {altEnter},
+                        {Check([&] {
+                            EXPECT_EQ(pVisMain->bFullscreen, !bWindowed) << "the level editor went back to the window";
+                        })},
+                        {Pad(startDown)},
+                        {Optional(Pad(startUp))}}),
+                  false);
+    g_iFlags = 0;   // the game's own start-up is not run here
+    std::vector<int> anFlags;
+    Play(3, {}, [&](int) { anFlags.push_back(g_iFlags); });
+    m_input.ExpectFinished();
+    ASSERT_EQ(anFlags.size(), 3u);
+    EXPECT_EQ(anFlags[2], 14) << "Start left the editors for the game";
+    EXPECT_EQ(pVisMain->bFullscreen, !bWindowed);
+}
+
 }  // namespace

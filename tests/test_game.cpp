@@ -2,6 +2,7 @@
 // and jumps, firing, the debug and cheat keys, the in-game menu and the tick schedule.
 #include "game_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "effects.h"
@@ -487,6 +488,54 @@ INSTANTIATE_TEST_SUITE_P(Losses, GameFocus,
                          [](const ::testing::TestParamInfo<SFocusCase>& i) {
                              return std::string(i.param.szName);
                          });
+
+// Alt+Enter through SDL's own queue while playing: the window goes full screen and back
+// at the next update and the game never stands still for it.
+TEST_F(GameTest, AltEnterSwitchesFullScreenWithoutStoppingTheGame) {
+    vxiInit(pVisMain, 14);
+    const bool bWindowed = !pVisMain->bFullscreen;
+    std::vector<bool> abFull;
+    Play(8, {}, [&](int n) {
+        abFull.push_back(pVisMain->bFullscreen);
+        if (n == 2 || n == 5)
+            for (SDL_Event e : brektest::AltEnterEvents()) SDL_PushEvent(&e);
+    });
+    ASSERT_EQ(8u, abFull.size());
+    const std::vector<bool> abWant = {!bWindowed, !bWindowed, bWindowed, bWindowed, bWindowed,
+                                      !bWindowed, !bWindowed, !bWindowed};
+    EXPECT_EQ(abWant, abFull);
+    for (int n = 2; n <= 8; ++n) EXPECT_LT(After(n).nMs - After(n - 1).nMs, 60u) << n;
+}
+
+// The pad through SDL's own queue: the d-pad walks while it is held, the first button
+// jumps, and Start opens the in-game menu as Escape does and closes it again.
+TEST_F(GameTest, TheGamepadWalksJumpsAndOpensTheMenu) {
+    auto Pad = [](int nAfterTick, unsigned int nOffsetMs, SDL_Event e) {
+        return SScripted{nAfterTick, nOffsetMs, SDLK_UNKNOWN, false, false, e};
+    };
+    const std::vector<SScripted> script = {
+        Pad(2, 10, brektest::PadHat(SDL_HAT_RIGHT)),
+        Pad(6, 10, brektest::PadHat(SDL_HAT_CENTERED)),
+        Pad(8, 10, brektest::PadButton(0, true)),
+        Pad(9, 10, brektest::PadButton(0, false)),
+        Pad(12, 10, brektest::PadButton(VXPAD_START_BUTTON, true)),
+        Pad(12, 40, brektest::PadButton(VXPAD_START_BUTTON, false)),
+        Pad(12, 100, brektest::PadButton(VXPAD_START_BUTTON, true)),
+        Pad(12, 130, brektest::PadButton(VXPAD_START_BUTTON, false)),
+    };
+    // Keys of the player's own, so only the game's bindings can make the pad walk.
+    g_anKeys[GAMEKEY_LEFT] = SDLK_a;
+    g_anKeys[GAMEKEY_RIGHT] = SDLK_d;
+    Play(16, script);
+    ASSERT_EQ(16u, m_ticks.size());
+    EXPECT_GT(After(6).PixelX(), After(2).PixelX()) << "the d-pad walks right";
+    EXPECT_EQ(After(8).PixelX(), After(16).PixelX()) << "and stops when let go";
+    int nTop = After(8).y;
+    for (int n = 9; n <= 12; ++n) nTop = std::min(nTop, After(n).y);
+    EXPECT_LT(nTop, After(8).y) << "the first button jumps";
+    EXPECT_GT(After(13).nMs - After(12).nMs, 90u) << "Start stopped the game in its menu";
+    for (int n = 14; n <= 16; ++n) EXPECT_LT(After(n).nMs - After(n - 1).nMs, 60u) << n;
+}
 
 TEST_F(GameTest, OtherEventsDoNotDisturbTheLoop) {
     Play(8, {}, [](int n) {

@@ -370,31 +370,9 @@ TEST_F(InputTest, AltEnterTogglesFullScreenAndIsNoEnter) {
     delete pWindow;
 }
 
-SDL_Event PadAxis(int axis, int value) {
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof e);
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = (Uint8)axis;
-    e.jaxis.value = (Sint16)value;
-    return e;
-}
-
-SDL_Event PadHat(int value) {
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof e);
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.value = (Uint8)value;
-    return e;
-}
-
-SDL_Event PadButton(int button, bool down) {
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof e);
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.button = (Uint8)button;
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
+using brektest::PadAxis;
+using brektest::PadButton;
+using brektest::PadHat;
 
 // Key events seen by the observer, "+sym" for a press and "-sym" for a release.
 std::string ObservedKeys() {

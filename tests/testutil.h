@@ -146,6 +146,58 @@ inline void PushQuit() {
     SDL_PushEvent(&e);
 }
 
+// A gamepad's stick, d-pad and buttons, as SDL's joystick events.
+inline SDL_Event PadAxis(int axis, int value) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.axis = (Uint8)axis;
+    e.jaxis.value = (Sint16)value;
+    return e;
+}
+
+inline SDL_Event PadHat(int value) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.value = (Uint8)value;
+    return e;
+}
+
+inline SDL_Event PadButton(int button, bool down) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.button = (Uint8)button;
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+// Left Alt held, Enter pressed and let go, Alt let go: what a player's Alt+Enter sends,
+// each key with SDL's modifier state after it.
+inline std::vector<SDL_Event> AltEnterEvents() {
+    struct SKey {
+        SDLKey sym;
+        bool bDown;
+        int nMods;
+    };
+    const SKey keys[] = {{SDLK_LALT, true, KMOD_LALT},
+                         {SDLK_RETURN, true, KMOD_LALT},
+                         {SDLK_RETURN, false, KMOD_LALT},
+                         {SDLK_LALT, false, KMOD_NONE}};
+    std::vector<SDL_Event> a;
+    for (const SKey& k : keys) {
+        SDL_Event e;
+        SDL_memset(&e, 0, sizeof e);
+        e.type = k.bDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = k.bDown ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k.sym;
+        e.key.keysym.mod = (SDLMod)k.nMods;
+        a.push_back(e);
+    }
+    return a;
+}
+
 inline void DrainEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
