@@ -131,6 +131,9 @@ TEST(SoundWithoutDevice, RefusedDeviceWarnsAndRunsSilent) {
 // Without a device the mixer and the libraries it brings are never loaded; they come
 // with the first device that opens. A fresh process: a test before may have loaded it.
 TEST(SoundWithoutDevice, TheMixerIsLoadedOnlyOnceADeviceOpens) {
+    // The child is started afresh by exec, which a user-mode emulator cannot do for a
+    // foreign binary; forked instead, the sysroot's SDL refuses the second open there.
+    if (!brektest::ToolCommand("").empty()) GTEST_SKIP() << "needs to exec the test program";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
