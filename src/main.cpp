@@ -111,15 +111,20 @@ int BrekMain(int argc, char** argv) {
     AskForSharpScaling(b640);
     if (BrekStartup(bFullScreen, b640) != 0) {
         SYS_ERROR("BrekStartup() failed.\n");
-        // Nothing else is taken down, but SDL must stop its audio thread: left running, it
-        // calls into the mixer while the process unloads it, and the exit status is lost.
-        SDL_Quit();
         return -1;
     }
     DoMainMenu();
     BrekCleanup();
     SYS_DEBUG("\n");
     return 0;
+}
+
+// Nothing else is taken down after a failed start, but SDL must stop its audio thread:
+// left running, it calls into the mixer while the process unloads it, and the exit
+// status is lost to a crash. Every program that calls BrekStartup needs this, so it is here.
+static int AbandonStartup() {
+    SDL_Quit();
+    return -1;
 }
 
 int BrekStartup(bool bFullScreen, bool b640) {
@@ -136,7 +141,7 @@ int BrekStartup(bool bFullScreen, bool b640) {
     const bool bGraphics = b640 ? GraphInit(bFullScreen, 640, 480) : GraphInit(bFullScreen, 320, 200);
     if (!bGraphics) {
         Log("BrekStartup(): Graphics initialization failed.\n");
-        return -1;
+        return AbandonStartup();
     }
 
     vxSoundInit();   // without a device the game runs silently
@@ -145,11 +150,11 @@ int BrekStartup(bool bFullScreen, bool b640) {
     LoadMainImage();
 
     InitMissionSystem();
-    if (LoadMissions(M_ReadPath("data/missions.txt").c_str()) != 0) return -1;
+    if (LoadMissions(M_ReadPath("data/missions.txt").c_str()) != 0) return AbandonStartup();
     Log("BrekStartup(): %d missions(s) found.\n", (int)g_apMissions.size());
 
     Log("BrekStartup(): Initializing keys ..\n");
-    if (!vxiInit(pVisMain, 14)) return -1;
+    if (!vxiInit(pVisMain, 14)) return AbandonStartup();
     vxiOpenPad();
 
     InitMainMenu();
