@@ -16,7 +16,7 @@ namespace {
 
 struct SShownCheck {
     bool bShown = false;
-    std::string sHeading;
+    std::string sStatus;    // the status line's summary, which heads the list
     std::vector<SCheckNote> notes;
 } s_check;
 
@@ -62,7 +62,7 @@ void LVCHECK_Run() {
     else
         snprintf(szStatus, sizeof szStatus, "Check: OK, the exit in %d ticks", r.nRouteTicks);
     ED_ShowStatus(szStatus);
-    s_check.sHeading = std::string("- ") + szStatus + " (C hides) ";
+    s_check.sStatus = szStatus;
     s_check.bShown = true;
 }
 
@@ -79,7 +79,14 @@ const SCheckNote* LVCHECK_NoteAt(int x, int y) {
 void LVCHECK_DrawList(int x, int y, int nChars, int nLines) {
     if (!s_check.bShown || nLines <= 0 || nChars <= 2) return;
     std::vector<std::string> lines;
-    std::string sHeading = s_check.sHeading;
+    // A heading too long for the panel puts its hint on a line of its own rather than
+    // losing it off the edge.
+    const std::string sHint = "(C hides) ";
+    std::string sHeading = "- " + s_check.sStatus + " " + sHint;
+    if ((int)sHeading.size() > nChars) {
+        lines.push_back(("- " + s_check.sStatus).substr(0, (size_t)nChars));
+        sHeading = sHint;
+    }
     while ((int)sHeading.size() < nChars) sHeading += '-';
     lines.push_back(sHeading.substr(0, (size_t)nChars));
     size_t nListed = 0;

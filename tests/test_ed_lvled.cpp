@@ -947,7 +947,10 @@ TEST_F(LevelEditorCheck, TheCheckJudgesTheEditedLevelAndFindsAnExitOutOfReach) {
     Run(Join({Tap(SDLK_c),
               {Check([] {
                   EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 23), "Check:.OK,.the.exit.in.");
-                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 8, 4), "....") << "nothing listed";
+                  // Too long for one line with its hint, so the hint goes under it.
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y, 25), "-.Check:.OK,.the.exit.in.");
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 8, 34), "(C.hides).------------------------");
+                  EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 16, 4), "....") << "nothing listed";
               })},
               Tap(SDLK_c),
               // A wall from ceiling to floor between the start and the exit.
