@@ -410,6 +410,54 @@ TEST(Music, AScoreBecomesTheModuleThePlayerReads) {
     EXPECT_NEAR(9 * 5 * 2.5 / 140, world::ScoreSeconds(sc), 1e-9);
 }
 
+// Sections built from others: a channel taken over by another instrument or moved up, and
+// the order playing a pattern in another key. Drums keep their pitch throughout.
+TEST(Music, SectionsReuseChannelsAndKeys) {
+    const char* kScore =
+        "instrument beep C4 50\nlength 0.1\nvoice square 0 0.1 261.63 261.63 0.5 0.5\nend\n"
+        "instrument bell C5 40\nlength 0.1\nvoice sine 0 0.1 523.25 523.25 0.5 0.5\nend\n"
+        "instrument tick C4 20\nlength 0.02\nvoice noise 0 0.02 3000 3000 0.5 0\nend\n"
+        "pattern a\n1 C4:beep F#4 -\n2 tick . C4:beep\n"
+        "pattern b\n1 = a:bell+2\n2 = a\n3 = a/2-5\n"
+        "order a a+12 b a+12 a\n";
+    world::SScore sc;
+    std::string err, mod;
+    ASSERT_TRUE(world::ParseScore(kScore, NoKit, sc, err)) << err;
+    ASSERT_TRUE(world::ModBytes(sc, mod, err)) << err;
+    auto byte = [&](size_t at) { return (unsigned char)mod.at(at); };
+    auto cell = [&](int pattern, int row, int ch) { return 1084 + pattern * 1024 + row * 16 + ch * 4; };
+    auto period = [&](int pattern, int row, int ch) {
+        const size_t at = cell(pattern, row, ch);
+        return (byte(at) & 0x0f) << 8 | byte(at + 1);
+    };
+    auto sample = [&](int pattern, int row, int ch) {
+        const size_t at = cell(pattern, row, ch);
+        return (byte(at) & 0xf0) | byte(at + 2) >> 4;
+    };
+    // each pattern and key is stored once, and the order points at them
+    EXPECT_EQ(5, byte(950));
+    const int kOrder[5] = {0, 1, 2, 1, 0};
+    for (int i = 0; i < 5; i++) EXPECT_EQ(kOrder[i], byte(952 + i)) << "order " << i;
+    struct SNote {
+        int pattern, row, ch, sample, period;
+    } notes[] = {
+        {0, 0, 0, 1, 428}, {0, 1, 0, 1, 302}, {0, 0, 1, 3, 428}, {0, 2, 1, 1, 428},
+        {1, 0, 0, 1, 214}, {1, 1, 0, 1, 151}, {1, 0, 1, 3, 428}, {1, 2, 1, 1, 214},  // an octave up
+        {2, 0, 0, 2, 762}, {2, 1, 0, 2, 538},  // to the bell, a tone up: D4 and G#4 on a C5 base
+        {2, 0, 1, 3, 428}, {2, 2, 1, 1, 428},  // channel 2 as it was
+        {2, 0, 2, 3, 428}, {2, 2, 2, 1, 570},  // channel 2 down a fourth, its drum unmoved
+    };
+    for (const SNote& n : notes) {
+        SCOPED_TRACE(testing::Message() << "pattern " << n.pattern << " row " << n.row << " channel " << n.ch);
+        EXPECT_EQ(n.sample, sample(n.pattern, n.row, n.ch));
+        EXPECT_EQ(n.period, period(n.pattern, n.row, n.ch));
+    }
+    EXPECT_EQ(0xC, byte(cell(2, 2, 0) + 2) & 0x0f) << "a taken silence still silences";
+    EXPECT_EQ(0x0D, byte(cell(1, 2, 1) + 2) & 0x0f) << "a moved copy still ends with its break";
+    EXPECT_EQ(0x0F, byte(cell(0, 0, 0) + 2) & 0x0f);
+    EXPECT_EQ(0, byte(cell(1, 0, 0) + 2) & 0x0f) << "only the first pattern played sets the tempo";
+}
+
 TEST(Music, BadScoresAreRefusedWithTheirLine) {
     const std::string kIns = "instrument beep C4 50\nlength 0.1\nvoice sine 0 0.1 261.63 261.63 0.5 0.5\nend\n";
     struct SCase {
@@ -432,6 +480,14 @@ TEST(Music, BadScoresAreRefusedWithTheirLine) {
         {kIns + "tempo 20\n", "tempo is 32-255"},
         {"use nokit\n", "can't read kit"},
         {kIns + "pattern a\n1 - \n2 -\n3 -\n4 -\norder a\n", "needs two channels free"},
+        {kIns + "pattern a\n1 beep\npattern b\n1 = c\norder b\n", "line 8: no earlier pattern \"c\""},
+        {kIns + "pattern a\n1 = a\norder a\n", "no earlier pattern \"a\""},
+        {kIns + "pattern a\n1 beep\npattern b\n1 = a/5\norder b\n", "no earlier pattern \"a/5\""},
+        {kIns + "pattern a\n1 beep\npattern b\n1 = a:boop\norder b\n", "no instrument \"boop\""},
+        {kIns + "pattern a\n1 C4:beep\npattern b\n1 = a-13\norder b\n", "out of the tracker's range"},
+        {kIns + "pattern a\n1 C4:beep\norder a a+24\n", "line 7: \"a+24\" takes a note out"},
+        {kIns + "pattern a\n1 C4:beep\norder a+x\n", "no pattern \"a+x\""},
+        {kIns + "pattern A\n1 beep\norder A\n", "a lower-case name"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.score);

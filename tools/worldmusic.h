@@ -11,10 +11,18 @@
 //                                recipe sounds the note BASE (e.g. C4), VOLUME is 0-64
 //   pattern NAME                 then channel lines "1 TOKENS..." to "4 TOKENS..."; lines
 //                                of one channel join up; at most 64 rows
-//   order NAME NAME ...          the patterns in playing order; the song then loops
+//   order NAME NAME ...          the patterns in playing order; "NAME+N" or "NAME-N" plays
+//                                one N semitones up or down (drums stay). The song then
+//                                starts again from the first: SDL_mixer's player ends a
+//                                module at a jump back and restarts it at the top, so an
+//                                order can't loop past its opening.
 // Tokens, one a row: "." keeps what sounds, "-" silences the channel, a note such as C4,
 // F#3 or Bb5 plays the channel's instrument, "NOTE:name" changes the instrument first,
 // and an instrument's name alone plays it at its base note (drums).
+// A channel line "2 = NAME" takes that channel of an earlier pattern instead of tokens;
+// "NAME/1" takes its channel 1, "NAME:inst" hands the notes to another instrument and
+// "NAME+N" moves them (in that order: "a/1:bell+12"), so a section can keep the bass and
+// drums of another while its tune changes hands.
 // Instruments are rendered at the rate the player uses for the base note, so a note is
 // reached by the tracker's own period table and stays in tune across instruments.
 #ifndef WORLDMUSIC_H
@@ -70,6 +78,8 @@ struct SInstrument {
 struct SCell {
     int instrument = 0;  // 1-31, 0 none
     int period = 0;
+    int note = 0;        // semitone (C0 = 0) of a pitched note
+    bool pitched = false;  // false for a drum played by its name: no transposing it
     int effect = 0, param = 0;
 };
 
@@ -79,12 +89,18 @@ struct SPattern {
     std::vector<SCell> cells;  // rows x channels
 };
 
+struct SPlay {
+    int pattern = 0;
+    int shift = 0;  // semitones
+    bool operator<(const SPlay& o) const { return pattern != o.pattern ? pattern < o.pattern : shift < o.shift; }
+};
+
 struct SScore {
     std::string title, backdrop;
     int tempo = 125, speed = 6;
     std::vector<SInstrument> instruments;
     std::vector<SPattern> patterns;
-    std::vector<int> order;
+    std::vector<SPlay> order;
 };
 
 inline bool IsInstrumentName(const std::string& s) {
@@ -107,6 +123,33 @@ inline std::vector<int8_t> ModSampleBytes(const std::vector<int16_t>& s) {
     for (int16_t v : s) out.push_back((int8_t)(v >> 8));
     if (out.size() % 2) out.push_back(0);
     return out;
+}
+
+// Gives a cell's note to an instrument, moved by shift semitones; false when the tracker's
+// three octaves around the instrument's base can't reach it.
+inline bool TuneCell(SCell& c, const SScore& sc, int instrument, int shift) {
+    if (!c.instrument || !c.pitched) return true;
+    const int index = c.note + shift - sc.instruments[instrument - 1].base + MOD_BASE_INDEX;
+    if (index < 0 || index >= MOD_NOTES) return false;
+    c.instrument = instrument;
+    c.note += shift;
+    c.period = ModPeriod(index);
+    return true;
+}
+
+// "NAME", "NAME+7", "NAME-12": the name and the shift; false for a malformed shift.
+inline bool SplitShift(const std::string& tok, std::string& name, int& shift) {
+    size_t at = tok.find_last_of("+-");
+    name = tok, shift = 0;
+    if (at == std::string::npos || at == 0) return true;
+    name = tok.substr(0, at);
+    return ParseInt(tok.substr(at + 1), 0, 36, shift) && ((shift *= tok[at] == '-' ? -1 : 1), true);
+}
+
+inline int FindPattern(const SScore& sc, const std::string& name) {
+    for (size_t p = 0; p < sc.patterns.size(); p++)
+        if (sc.patterns[p].name == name) return (int)p;
+    return -1;
 }
 
 inline std::string StripScoreComment(const std::string& line) {
@@ -191,7 +234,8 @@ bool ParseScore(const std::string& text, KitLoader loadKit, SScore& sc, std::str
             if (!ParseScore(kit, loadKit, sc, kerr, true)) return fail(i, "kit " + w[1] + ": " + kerr);
         } else if (k == "pattern") {
             if (!closePattern(i)) return false;
-            if (w.size() != 2) return fail(i, "expected \"pattern NAME\"");
+            if (w.size() != 2 || !IsInstrumentName(w[1]))
+                return fail(i, "expected \"pattern NAME\" (a lower-case name)");
             for (const SPattern& p : sc.patterns)
                 if (p.name == w[1]) return fail(i, "pattern " + w[1] + " twice");
             sc.patterns.push_back(SPattern());
@@ -201,6 +245,32 @@ bool ParseScore(const std::string& text, KitLoader loadKit, SScore& sc, std::str
         } else if (k.size() == 1 && k[0] >= '1' && k[0] <= '4') {
             if (!pat) return fail(i, "a channel line outside a pattern");
             const int ch = k[0] - '1';
+            if (w.size() > 1 && w[1] == "=") {
+                for (size_t t = 2; t < w.size(); t++) {
+                    std::string name, ins;
+                    int shift = 0, fromCh = ch + 1;
+                    bool ok = SplitShift(w[t], name, shift);
+                    const size_t colon = name.find(':');
+                    if (colon != std::string::npos) ins = name.substr(colon + 1), name = name.substr(0, colon);
+                    const size_t slash = name.find('/');
+                    if (slash != std::string::npos)
+                        ok = ok && ParseInt(name.substr(slash + 1), 1, MOD_CHANNELS, fromCh), name = name.substr(0, slash);
+                    const int from = FindPattern(sc, name);
+                    if (!ok || from < 0 || &sc.patterns[from] == pat)
+                        return fail(i, "no earlier pattern \"" + w[t] + "\" to take channel " + k + " from");
+                    const int to = ins.empty() ? 0 : FindInstrument(sc, ins);
+                    if (!ins.empty() && !to) return fail(i, "no instrument \"" + ins + "\"");
+                    const SPattern& src = sc.patterns[from];
+                    for (int r = 0; r < src.rows; r++) {
+                        SCell c = src.cells[(size_t)r * MOD_CHANNELS + fromCh - 1];
+                        if (!TuneCell(c, sc, to ? to : c.instrument, shift))
+                            return fail(i, "\"" + w[t] + "\" takes a note out of the tracker's range");
+                        if (c.instrument && c.pitched) current[ch] = c.instrument;
+                        chan[ch].push_back(c);
+                    }
+                }
+                continue;
+            }
             for (size_t t = 1; t < w.size(); t++) {
                 const std::string& tok = w[t];
                 SCell c;
@@ -219,22 +289,28 @@ bool ParseScore(const std::string& text, KitLoader loadKit, SScore& sc, std::str
                     const SInstrument& ins = sc.instruments[current[ch] - 1];
                     int n = ins.base;
                     if (!note.empty() && !ParseNote(note, n)) return fail(i, "\"" + tok + "\" is not a note");
-                    const int index = n - ins.base + MOD_BASE_INDEX;
-                    if (index < 0 || index >= MOD_NOTES)
-                        return fail(i, "\"" + tok + "\" is more than an octave below or two above " + ins.name + "'s base");
                     c.instrument = current[ch];
-                    c.period = ModPeriod(index);
+                    c.note = n;
+                    c.pitched = true;
+                    if (!TuneCell(c, sc, current[ch], 0))
+                        return fail(i, "\"" + tok + "\" is more than an octave below or two above " + ins.name + "'s base");
+                    c.pitched = !note.empty();
                 }
                 chan[ch].push_back(c);
             }
         } else if (k == "order") {
             if (!closePattern(i)) return false;
+            if (!sc.order.empty()) return fail(i, "a second order");
             for (size_t t = 1; t < w.size(); t++) {
-                int found = -1;
-                for (size_t p = 0; p < sc.patterns.size(); p++)
-                    if (sc.patterns[p].name == w[t]) found = (int)p;
-                if (found < 0) return fail(i, "no pattern \"" + w[t] + "\"");
-                sc.order.push_back(found);
+                SPlay play;
+                std::string name;
+                const bool shiftOk = SplitShift(w[t], name, play.shift);
+                play.pattern = FindPattern(sc, name);
+                if (!shiftOk || play.pattern < 0) return fail(i, "no pattern \"" + w[t] + "\"");
+                for (SCell c : sc.patterns[play.pattern].cells)
+                    if (!TuneCell(c, sc, c.instrument, play.shift))
+                        return fail(i, "\"" + w[t] + "\" takes a note out of the tracker's range");
+                sc.order.push_back(play);
             }
             if (sc.order.size() > 128) return fail(i, "more than 128 patterns in the order");
         } else {
@@ -271,20 +347,45 @@ inline void PutName(std::string& s, const std::string& name, size_t size) {
     for (size_t i = 0; i < size; i++) s += i < name.size() ? name[i] : '\0';
 }
 
-// The module file; false (with a reason) when tempo and breaks don't fit the rows.
-inline bool ModBytes(SScore sc, std::string& out, std::string& err) {
+// The patterns as the module holds them: one for each pattern and shift the order plays.
+inline bool ModPatterns(const SScore& sc, std::vector<SPattern>& out, std::vector<int>& order, std::string& err) {
+    std::map<SPlay, int> made;
+    out.clear();
+    order.clear();
+    for (const SPlay& play : sc.order) {
+        auto it = made.find(play);
+        if (it == made.end()) {
+            SPattern p = sc.patterns[play.pattern];
+            for (SCell& c : p.cells) TuneCell(c, sc, c.instrument, play.shift);  // checked when read
+            it = made.emplace(play, (int)out.size()).first;
+            out.push_back(p);
+        }
+        order.push_back(it->second);
+    }
+    if (out.size() > 64) {
+        err = "the order plays more than 64 different patterns";
+        return false;
+    }
     // Tempo and speed at the start of the first pattern played; a short pattern ends
     // with a break, since the format's patterns are always 64 rows.
-    SPattern& first = sc.patterns[sc.order[0]];
+    SPattern& first = out[0];
     if (!PlaceEffect(first, 0, 0xF, sc.speed) || !PlaceEffect(first, 0, 0xF, sc.tempo)) {
         err = "pattern " + first.name + " needs two channels free of effects in its first row";
         return false;
     }
-    for (SPattern& p : sc.patterns)
+    for (SPattern& p : out)
         if (p.rows < MOD_ROWS && !PlaceEffect(p, p.rows - 1, 0xD, 0)) {
             err = "pattern " + p.name + " needs a channel free of effects in its last row";
             return false;
         }
+    return true;
+}
+
+// The module file; false (with a reason) when tempo and breaks don't fit the rows.
+inline bool ModBytes(const SScore& sc, std::string& out, std::string& err) {
+    std::vector<SPattern> patterns;
+    std::vector<int> order;
+    if (!ModPatterns(sc, patterns, order, err)) return false;
     out.clear();
     PutName(out, sc.title, 20);
     for (int i = 0; i < MOD_SAMPLES; i++) {
@@ -296,11 +397,11 @@ inline bool ModBytes(SScore sc, std::string& out, std::string& err) {
         PutBE(out, 0, 2);  // no loop: start 0, length one word
         PutBE(out, 1, 2);
     }
-    out += (char)sc.order.size();
+    out += (char)order.size();
     out += (char)127;
-    for (int i = 0; i < 128; i++) out += (char)(i < (int)sc.order.size() ? sc.order[i] : 0);
+    for (int i = 0; i < 128; i++) out += (char)(i < (int)order.size() ? order[i] : 0);
     out += "M.K.";
-    for (const SPattern& p : sc.patterns)
+    for (const SPattern& p : patterns)
         for (int r = 0; r < MOD_ROWS; r++)
             for (int ch = 0; ch < MOD_CHANNELS; ch++) {
                 SCell c = r < p.rows ? p.cells[(size_t)r * MOD_CHANNELS + ch] : SCell();
@@ -318,7 +419,7 @@ inline bool ModBytes(SScore sc, std::string& out, std::string& err) {
 // honoured), for the listening notes.
 inline double ScoreSeconds(const SScore& sc) {
     int rows = 0;
-    for (int p : sc.order) rows += sc.patterns[p].rows;
+    for (const SPlay& play : sc.order) rows += sc.patterns[play.pattern].rows;
     return rows * sc.speed * 2.5 / sc.tempo;
 }
 
