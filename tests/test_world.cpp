@@ -360,6 +360,15 @@ TEST(Macros, TheMacroFileIsWellFormedAndNamesRealSprites) {
 
 bool NoKit(const std::string&, std::string&) { return false; }
 
+// A module's bytes where the player reads them: cells by pattern, row and channel.
+struct SModReader {
+    const std::string& mod;
+    int byte(size_t at) const { return (unsigned char)mod.at(at); }
+    static size_t cell(int pattern, int row, int ch) { return 1084 + pattern * 1024 + row * 16 + ch * 4; }
+    int period(size_t at) const { return (byte(at) & 0x0f) << 8 | byte(at + 1); }
+    int sample(size_t at) const { return (byte(at) & 0xf0) | byte(at + 2) >> 4; }
+};
+
 // One short score written by hand, and the module bytes checked where the player reads them.
 TEST(Music, AScoreBecomesTheModuleThePlayerReads) {
     const char* kScore =
@@ -373,37 +382,34 @@ TEST(Music, AScoreBecomesTheModuleThePlayerReads) {
     std::string err, mod;
     ASSERT_TRUE(world::ParseScore(kScore, NoKit, sc, err)) << err;
     ASSERT_TRUE(world::ModBytes(sc, mod, err)) << err;
-    auto byte = [&](size_t at) { return (unsigned char)mod.at(at); };
-    auto cell = [&](int pattern, int row, int ch) { return 1084 + pattern * 1024 + row * 16 + ch * 4; };
-    auto period = [&](size_t at) { return (byte(at) & 0x0f) << 8 | byte(at + 1); };
-    auto sample = [&](size_t at) { return (byte(at) & 0xf0) | byte(at + 2) >> 4; };
+    const SModReader m{mod};
     EXPECT_EQ("Test", mod.substr(0, 4));
     EXPECT_EQ("M.K.", mod.substr(1080, 4));
-    EXPECT_EQ(3, byte(950)) << "song length";
-    EXPECT_EQ(0, byte(952));
-    EXPECT_EQ(1, byte(953));
-    EXPECT_EQ(0, byte(954));
+    EXPECT_EQ(3, m.byte(950)) << "song length";
+    EXPECT_EQ(0, m.byte(952));
+    EXPECT_EQ(1, m.byte(953));
+    EXPECT_EQ(0, m.byte(954));
     // sample 1: its length in words, volume, no loop
     const size_t beepWords = (2 + (size_t)std::lround(0.1 * world::MOD_BASE_RATE) + 1) / 2;
-    EXPECT_EQ(beepWords, (size_t)(byte(42) << 8 | byte(43)));
-    EXPECT_EQ(50, byte(45));
-    EXPECT_EQ(1, byte(48) << 8 | byte(49));
+    EXPECT_EQ(beepWords, (size_t)(m.byte(42) << 8 | m.byte(43)));
+    EXPECT_EQ(50, m.byte(45));
+    EXPECT_EQ(1, m.byte(48) << 8 | m.byte(49));
     // notes: the base note at the middle octave's C, others by semitones
-    EXPECT_EQ(428, period(cell(0, 0, 0)));
-    EXPECT_EQ(1, sample(cell(0, 0, 0)));
-    EXPECT_EQ(0xC, byte(cell(0, 2, 0) + 2) & 0x0f) << "\"-\" silences";
-    EXPECT_EQ(302, period(cell(0, 3, 0)));
-    EXPECT_EQ(2, sample(cell(0, 0, 1)));
-    EXPECT_EQ(214, period(cell(0, 3, 1)));
-    EXPECT_EQ(856, period(cell(1, 0, 0)));
+    EXPECT_EQ(428, m.period(m.cell(0, 0, 0)));
+    EXPECT_EQ(1, m.sample(m.cell(0, 0, 0)));
+    EXPECT_EQ(0xC, m.byte(m.cell(0, 2, 0) + 2) & 0x0f) << "\"-\" silences";
+    EXPECT_EQ(302, m.period(m.cell(0, 3, 0)));
+    EXPECT_EQ(2, m.sample(m.cell(0, 0, 1)));
+    EXPECT_EQ(214, m.period(m.cell(0, 3, 1)));
+    EXPECT_EQ(856, m.period(m.cell(1, 0, 0)));
     // speed and tempo in the first row of the first pattern, free channels first
-    EXPECT_EQ(0x0F, byte(cell(0, 0, 0) + 2) & 0x0f);
-    EXPECT_EQ(5, byte(cell(0, 0, 0) + 3));
-    EXPECT_EQ(0x0F, byte(cell(0, 0, 1) + 2) & 0x0f);
-    EXPECT_EQ(140, byte(cell(0, 0, 1) + 3));
+    EXPECT_EQ(0x0F, m.byte(m.cell(0, 0, 0) + 2) & 0x0f);
+    EXPECT_EQ(5, m.byte(m.cell(0, 0, 0) + 3));
+    EXPECT_EQ(0x0F, m.byte(m.cell(0, 0, 1) + 2) & 0x0f);
+    EXPECT_EQ(140, m.byte(m.cell(0, 0, 1) + 3));
     // short patterns end with a break in their last row
-    EXPECT_EQ(0x0D, byte(cell(0, 3, 0) + 2) & 0x0f);
-    EXPECT_EQ(0x0D, byte(cell(1, 0, 0) + 2) & 0x0f);
+    EXPECT_EQ(0x0D, m.byte(m.cell(0, 3, 0) + 2) & 0x0f);
+    EXPECT_EQ(0x0D, m.byte(m.cell(1, 0, 0) + 2) & 0x0f);
     const size_t tickWords = (2 + (size_t)std::lround(0.02 * world::MOD_BASE_RATE) + 1) / 2;
     EXPECT_EQ(1084 + 2 * 1024 + 2 * beepWords + 2 * tickWords, mod.size())
         << "header, two patterns, then the samples";
@@ -424,20 +430,11 @@ TEST(Music, SectionsReuseChannelsAndKeys) {
     std::string err, mod;
     ASSERT_TRUE(world::ParseScore(kScore, NoKit, sc, err)) << err;
     ASSERT_TRUE(world::ModBytes(sc, mod, err)) << err;
-    auto byte = [&](size_t at) { return (unsigned char)mod.at(at); };
-    auto cell = [&](int pattern, int row, int ch) { return 1084 + pattern * 1024 + row * 16 + ch * 4; };
-    auto period = [&](int pattern, int row, int ch) {
-        const size_t at = cell(pattern, row, ch);
-        return (byte(at) & 0x0f) << 8 | byte(at + 1);
-    };
-    auto sample = [&](int pattern, int row, int ch) {
-        const size_t at = cell(pattern, row, ch);
-        return (byte(at) & 0xf0) | byte(at + 2) >> 4;
-    };
+    const SModReader m{mod};
     // each pattern and key is stored once, and the order points at them
-    EXPECT_EQ(5, byte(950));
+    EXPECT_EQ(5, m.byte(950));
     const int kOrder[5] = {0, 1, 2, 1, 0};
-    for (int i = 0; i < 5; i++) EXPECT_EQ(kOrder[i], byte(952 + i)) << "order " << i;
+    for (int i = 0; i < 5; i++) EXPECT_EQ(kOrder[i], m.byte(952 + i)) << "order " << i;
     struct SNote {
         int pattern, row, ch, sample, period;
     } notes[] = {
@@ -449,13 +446,13 @@ TEST(Music, SectionsReuseChannelsAndKeys) {
     };
     for (const SNote& n : notes) {
         SCOPED_TRACE(testing::Message() << "pattern " << n.pattern << " row " << n.row << " channel " << n.ch);
-        EXPECT_EQ(n.sample, sample(n.pattern, n.row, n.ch));
-        EXPECT_EQ(n.period, period(n.pattern, n.row, n.ch));
+        EXPECT_EQ(n.sample, m.sample(m.cell(n.pattern, n.row, n.ch)));
+        EXPECT_EQ(n.period, m.period(m.cell(n.pattern, n.row, n.ch)));
     }
-    EXPECT_EQ(0xC, byte(cell(2, 2, 0) + 2) & 0x0f) << "a taken silence still silences";
-    EXPECT_EQ(0x0D, byte(cell(1, 2, 1) + 2) & 0x0f) << "a moved copy still ends with its break";
-    EXPECT_EQ(0x0F, byte(cell(0, 0, 0) + 2) & 0x0f);
-    EXPECT_EQ(0, byte(cell(1, 0, 0) + 2) & 0x0f) << "only the first pattern played sets the tempo";
+    EXPECT_EQ(0xC, m.byte(m.cell(2, 2, 0) + 2) & 0x0f) << "a taken silence still silences";
+    EXPECT_EQ(0x0D, m.byte(m.cell(1, 2, 1) + 2) & 0x0f) << "a moved copy still ends with its break";
+    EXPECT_EQ(0x0F, m.byte(m.cell(0, 0, 0) + 2) & 0x0f);
+    EXPECT_EQ(0, m.byte(m.cell(1, 0, 0) + 2) & 0x0f) << "only the first pattern played sets the tempo";
 }
 
 TEST(Music, BadScoresAreRefusedWithTheirLine) {
