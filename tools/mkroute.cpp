@@ -12,6 +12,7 @@
 //   press KEY [N]                hold action, left, right, jump or shoot for N ticks (1)
 //   wait N                       N ticks without keys
 //   face left|right              turn on the spot if facing the other way
+//   fire on|off                  hold shoot through the steps that follow, or stop
 //   open ID                      the door of that id is open from now on
 //   boots                        the boots' jump from now on
 //   finish [N]                   no keys until the level changes or the game ends (at
@@ -96,6 +97,9 @@ bool ReadRoute(const char* szFile, SRoute& r) {
         } else if (s.sWord == "face") {
             ok = n == 2 && (strcmp(arg, "left") == 0 || strcmp(arg, "right") == 0);
             s.a = strcmp(arg, "right") == 0;
+        } else if (s.sWord == "fire") {
+            ok = n == 2 && (strcmp(arg, "on") == 0 || strcmp(arg, "off") == 0);
+            s.a = strcmp(arg, "on") == 0;
         } else if (s.sWord == "boots") {
         } else if (s.sWord == "finish") {
             s.a = 200;
@@ -139,6 +143,9 @@ public:
         if (m_bDone) return;
         if (m_nStep >= m_route.steps.size()) return End(nTick, "");
         m_nStepTicks++;
+        // a player fires ahead as he goes; the level's end is left to come without keys
+        if (m_bFiring && m_route.steps[m_nStep].sWord != "finish")
+            want[GAMEKEY_SHOOT] = next[GAMEKEY_SHOOT] = true;
         // The game takes the keys held at the end of an update into the next one as well,
         // so a key the update after next must not have is let go now; a key not held yet
         // is tapped (down, and up a poll later) for one update only. The jump key is not
@@ -174,6 +181,7 @@ private:
     int m_nLevelNow = -1;
     int m_nOpenDoors = 0;
     bool m_bBoots = false;
+    bool m_bFiring = false;
     bool m_abHeld[NUM_GAMEKEYS] = {false, false, false, false, false};
     std::vector<unsigned char> m_level;
     std::vector<int> m_plan;            // keys still to press, one per tick
@@ -217,6 +225,10 @@ private:
         }
         if (s.sWord == "boots") {
             m_bBoots = true;
+            return false;
+        }
+        if (s.sWord == "fire") {
+            m_bFiring = s.a;
             return false;
         }
         if (s.sWord == "wait") return m_nStepTicks < s.a;
