@@ -15,6 +15,8 @@
 //   fire on|off                  hold shoot through the steps that follow, or stop
 //   open ID                      the door of that id is open from now on
 //   boots                        the boots' jump from now on
+//   avoid X0 Y0 X1 Y1            the search keeps clear of those cells from now on: where
+//                                a monster it does not know about walks
 //   finish [N]                   no keys until the level changes or the game ends (at
 //                                most N ticks, 200), then the demo ends
 #include <cstdio>
@@ -37,7 +39,7 @@ namespace {
 
 struct SStep {
     std::string sWord;
-    int a = 0, b = 0;
+    int a = 0, b = 0, c = 0, d = 0;
     int nLine = 0;
 };
 
@@ -101,6 +103,9 @@ bool ReadRoute(const char* szFile, SRoute& r) {
             ok = n == 2 && (strcmp(arg, "on") == 0 || strcmp(arg, "off") == 0);
             s.a = strcmp(arg, "on") == 0;
         } else if (s.sWord == "boots") {
+        } else if (s.sWord == "avoid") {
+            ok = sscanf(arg, "%d %d %d %d", &s.a, &s.b, &s.c, &s.d) == 4 && s.a >= 0 && s.b >= 0 &&
+                 s.a <= s.c && s.b <= s.d && s.c < LEVEL_WIDTH && s.d < LEVEL_HEIGHT;
         } else if (s.sWord == "finish") {
             s.a = 200;
             if (n == 2) ok = sscanf(arg, "%d", &s.a) == 1 && s.a >= 1;
@@ -205,6 +210,18 @@ private:
         m_demo.nEndTick = nTick + 1;
     }
 
+    // The search keeps clear of spike balls, so the cells get a still one in its copy of
+    // the level; the game's own level is not touched.
+    void AvoidCells(const SStep& s) {
+        enum { GADGET_SET = 1, STILL_SPIKE_BALL = 28 };
+        for (int y = s.b; y <= s.d; y++)
+            for (int x = s.a; x <= s.c; x++) {
+                unsigned char* b = &m_level[(size_t)((y * LEVEL_WIDTH + x) * 4)];
+                b[0] = GADGET_SET;
+                b[1] = STILL_SPIKE_BALL;
+            }
+    }
+
     static bool SameBody(const SHeroBody& a, const SHeroBody& b) {
         const int aj = a.mode == HERO_STANDING ? 0 : a.jpos, bj = b.mode == HERO_STANDING ? 0 : b.jpos;
         return a.x == b.x && a.y == b.y && a.xs == b.xs && a.dir == b.dir && a.mode == b.mode && aj == bj;
@@ -229,6 +246,10 @@ private:
         }
         if (s.sWord == "fire") {
             m_bFiring = s.a;
+            return false;
+        }
+        if (s.sWord == "avoid") {
+            AvoidCells(s);
             return false;
         }
         if (s.sWord == "wait") return m_nStepTicks < s.a;
