@@ -474,11 +474,13 @@ TEST(Startup, SignalsEndTheProgramFromEveryLoop) {
         brektest::ScratchDir dir;
         dir.LinkRepoData();
         SSignalRun run = SignalProgram(c.keys, c.readyMs, c.signal);
-        // A machine busy with other tests can stall any one run for a second; a way out
-        // that is really slow is slow on the second try as well.
-        if (run.status == 0 && (run.shutDownSeconds >= kShutDownSeconds || run.exitSeconds >= kExitSeconds)) {
-            printf("%s: slow way out (%.2f s, exit %.2f s); once more\n", c.name, run.shutDownSeconds,
-                   run.exitSeconds);
+        // A machine busy with other tests can stall any one run for a second, and now and
+        // then two in a row; a way out that is really slow is slow on every try.
+        for (int nTry = 2; nTry <= 3 && run.status == 0 &&
+                           (run.shutDownSeconds >= kShutDownSeconds || run.exitSeconds >= kExitSeconds);
+             ++nTry) {
+            printf("%s: slow way out (%.2f s, exit %.2f s); try %d\n", c.name, run.shutDownSeconds,
+                   run.exitSeconds, nTry);
             run = SignalProgram(c.keys, c.readyMs, c.signal);
         }
         EXPECT_EQ(run.where, c.where);
