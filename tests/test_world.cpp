@@ -485,6 +485,8 @@ TEST(Music, BadScoresAreRefusedWithTheirLine) {
         {kIns + "pattern a\n1 C4:beep\norder a a+24\n", "line 7: \"a+24\" takes a note out"},
         {kIns + "pattern a\n1 C4:beep\norder a+x\n", "no pattern \"a+x\""},
         {kIns + "pattern A\n1 beep\norder A\n", "a lower-case name"},
+        // a note after a drum struck by name needs its instrument named
+        {kIns + "pattern a\n1 C4:beep beep D4\norder a\n", "line 6: \"D4\" follows the drum beep"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.score);

@@ -18,7 +18,8 @@
 //                                order can't loop past its opening.
 // Tokens, one a row: "." keeps what sounds, "-" silences the channel, a note such as C4,
 // F#3 or Bb5 plays the channel's instrument, "NOTE:name" changes the instrument first,
-// and an instrument's name alone plays it at its base note (drums).
+// and an instrument's name alone plays it at its base note (drums); a note after such a
+// drum names its instrument again ("kick G3:tom", not "kick G3").
 // A channel line "2 = NAME" takes that channel of an earlier pattern instead of tokens;
 // "NAME/1" takes its channel 1, "NAME:inst" hands the notes to another instrument and
 // "NAME+N" moves them (in that order: "a/1:bell+12"), so a section can keep the bass and
@@ -167,6 +168,9 @@ bool ParseScore(const std::string& text, KitLoader loadKit, SScore& sc, std::str
     SPattern* pat = nullptr;
     std::vector<std::vector<SCell>> chan;  // the current pattern's channels as they grow
     std::vector<int> current(MOD_CHANNELS, 0);
+    // The channel's instrument was last named alone, as a drum: a bare note after it is
+    // almost always meant for the tuned instrument before, so it must name one.
+    std::vector<bool> struck(MOD_CHANNELS, false);
     auto fail = [&](size_t i, const std::string& what) {
         err = "line " + std::to_string(i + 1) + ": " + what;
         return false;
@@ -265,7 +269,7 @@ bool ParseScore(const std::string& text, KitLoader loadKit, SScore& sc, std::str
                         SCell c = src.cells[(size_t)r * MOD_CHANNELS + fromCh - 1];
                         if (!TuneCell(c, sc, to ? to : c.instrument, shift))
                             return fail(i, "\"" + w[t] + "\" takes a note out of the tracker's range");
-                        if (c.instrument && c.pitched) current[ch] = c.instrument;
+                        if (c.instrument && c.pitched) current[ch] = c.instrument, struck[ch] = false;
                         chan[ch].push_back(c);
                     }
                 }
@@ -284,11 +288,15 @@ bool ParseScore(const std::string& text, KitLoader loadKit, SScore& sc, std::str
                     if (!name.empty()) {
                         current[ch] = FindInstrument(sc, name);
                         if (!current[ch]) return fail(i, "no instrument \"" + name + "\"");
+                        struck[ch] = note.empty();
                     }
                     if (!current[ch]) return fail(i, "\"" + tok + "\" before any instrument on channel " + k);
                     const SInstrument& ins = sc.instruments[current[ch] - 1];
                     int n = ins.base;
                     if (!note.empty() && !ParseNote(note, n)) return fail(i, "\"" + tok + "\" is not a note");
+                    if (name.empty() && struck[ch])
+                        return fail(i, "\"" + tok + "\" follows the drum " + ins.name + ": name its instrument (\"" +
+                                           tok + ":NAME\")");
                     c.instrument = current[ch];
                     c.note = n;
                     c.pitched = true;
