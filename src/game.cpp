@@ -633,8 +633,9 @@ void CheatKeys() {
 }
 
 void RedrawStatusScreen() {
+    GraphKeepView();
     GameDrawSkin();
-    GraphFlipView(VIEW_COLUMNS);
+    GraphRestoreView();
     update_health(0);
     update_score(0, -1, -1);
     GameDrawFirepower();
@@ -781,6 +782,7 @@ void GameLoop() {
 
         if (bMenu) {
             vxiSetPadInGame(false);
+            GraphKeepView();
             IngameMenu();
             ForgetHeldKeys();
             RedrawStatusScreen();
@@ -1011,9 +1013,8 @@ ETestPlayEnd GameTestPlay(const CLevel* pLevel, int nCellX, int nCellY, int nLea
     DeleteAllBullets();
 
     g_bGameRunning = true;
-    RedrawStatusScreen();
     GameDrawView();
-    GraphFlip();
+    RedrawStatusScreen();
     GameLoop();
 
     // The world of the play goes; the blocks are the editor's again, as they were.
@@ -1079,6 +1080,7 @@ void GameHeartBeat() {
     if (nHurtCounter > 0) --nHurtCounter;
     if (g_nGameMessageCount >= 0) {
         --g_nGameMessageCount;
+        GraphCoverView(MESSAGE_X, MESSAGE_Y, 8 * (int)g_sGameMessage.size(), 8);
         DrawText(pVisBack, MESSAGE_X, MESSAGE_Y, g_sGameMessage.c_str());
     }
     GraphFlip();
@@ -1093,6 +1095,7 @@ void DrawLevelTitle() {
     const int nMaxChars = VIEW_COLUMNS * BLOCK / 8;
     const std::string sShown = s_sLevelTitle.substr(0, (size_t)nMaxChars);
     // A dark band keeps the text readable over any backdrop.
+    GraphCoverView(VIEW_LEFT, TITLE_BAND_Y, VIEW_COLUMNS * BLOCK, TITLE_BAND_H);
     vxgSetColorFore(pVisBack, vxColor(0, 0, 0));
     vxgDrawBox(pVisBack, VIEW_LEFT, TITLE_BAND_Y, VIEW_COLUMNS * BLOCK, TITLE_BAND_H);
     const int nX = VIEW_LEFT + (VIEW_COLUMNS * BLOCK - 8 * (int)sShown.size()) / 2;
@@ -1123,7 +1126,7 @@ void GameDrawView() {
     DrawBullets();
     if (g_bGodMode) DrawText(pVisView, 32, 16, "GODMODE");
     if (bShowDebugInfo) DrawDebugInfo();
-    GraphFlipView(VIEW_COLUMNS);
+    GraphViewDrawn();
 }
 
 void DrawDebugInfo() {

@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <vector>
 
+#include "hero.h"
 #include "paths.h"
 
 vxVisual* pVisMain = nullptr;
@@ -45,7 +47,7 @@ bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
         puts("GraphInit(): COULDNT OPEN GBACK");
         return false;
     }
-    pVisView = vxgOpenVisual("memory", nWidth, nHeight, depth, false);
+    pVisView = vxgOpenPartVisual(pVisBack, 16, 16, 16 * HERO_VIEW_WIDTH, 16 * HERO_VIEW_HEIGHT);
     if (!pVisView) {
         puts("GraphInit(): COULDNT OPEN GVIEW");
         return false;
@@ -56,8 +58,23 @@ bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
     return true;
 }
 
+namespace {
+struct SRect {
+    int x, y, w, h;
+};
+// The view as last drawn, while a screen covers it; opened the first time it is needed.
+vxVisual* s_pKeptView = nullptr;
+bool s_bViewKept = false;             // s_pKeptView holds all of the last view drawn
+std::vector<SRect> s_aCovered;      // parts of it kept before text covered them
+}
+
 void GraphDone() {
     GraphRestoreBack();
+    vxgCloseVisual(s_pKeptView);
+    delete s_pKeptView;
+    s_pKeptView = nullptr;
+    s_bViewKept = false;
+    s_aCovered.clear();
     delete g_pFont8x8;
     g_pFont8x8 = nullptr;
 
@@ -94,16 +111,81 @@ void GraphRestoreBack() {
     s_pKeptBack = nullptr;
 }
 
-void GraphFlipView(int nWidthBlocks) {
-    vxgDrawVisual(pVisBack, pVisView, 16, 16, 16, 16, nWidthBlocks * 16, 160);
+namespace {
+
+bool Overlap(const SRect& a, const SRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const unsigned char* szText) {
-    if (x < 0 || y < 0 || !pVis || !pImgFont || !szText) return;
+// Copies r from the back buffer into the kept view, but not the parts from covered[i] on.
+void KeepExcept(SRect r, size_t i) {
+    for (; i < s_aCovered.size() && !Overlap(r, s_aCovered[i]); ++i) {}
+    if (i == s_aCovered.size()) {
+        vxgDrawVisual(s_pKeptView, pVisBack, r.x, r.y, r.x, r.y, r.w, r.h);
+        return;
+    }
+    // The pieces of r above, below, left and right of the covered part.
+    const SRect& c = s_aCovered[i];
+    const int top = c.y > r.y ? c.y : r.y, bottom = c.y + c.h < r.y + r.h ? c.y + c.h : r.y + r.h;
+    if (top > r.y) KeepExcept({r.x, r.y, r.w, top - r.y}, i + 1);
+    if (bottom < r.y + r.h) KeepExcept({r.x, bottom, r.w, r.y + r.h - bottom}, i + 1);
+    if (c.x > r.x) KeepExcept({r.x, top, c.x - r.x, bottom - top}, i + 1);
+    if (c.x + c.w < r.x + r.w) KeepExcept({c.x + c.w, top, r.x + r.w - c.x - c.w, bottom - top}, i + 1);
+}
+
+bool OpenKeptView() {
+    if (!s_pKeptView && pVisBack)
+        s_pKeptView = vxgOpenVisual("memory", pVisBack->width, pVisBack->height, pVisBack->bpp, false);
+    return s_pKeptView && pVisView;
+}
+
+SRect ViewRect() { return {pVisView->clipX, pVisView->clipY, pVisView->clipW, pVisView->clipH}; }
+
+}  // namespace
+
+void GraphViewDrawn() {
+    s_bViewKept = false;
+    s_aCovered.clear();
+}
+
+void GraphCoverView(int nX, int nY, int w, int h) {
+    if (s_bViewKept || !OpenKeptView()) return;
+    const SRect v = ViewRect();
+    if (nX < v.x) { w -= v.x - nX; nX = v.x; }
+    if (nY < v.y) { h -= v.y - nY; nY = v.y; }
+    if (nX + w > v.x + v.w) w = v.x + v.w - nX;
+    if (nY + h > v.y + v.h) h = v.y + v.h - nY;
+    if (w <= 0 || h <= 0) return;
+    const SRect r = {nX, nY, w, h};
+    for (const SRect& c : s_aCovered) {
+        if (Overlap(r, c)) {
+            GraphKeepView();  // what is under r may be covered already: keep it all now
+            return;
+        }
+    }
+    vxgDrawVisual(s_pKeptView, pVisBack, nX, nY, nX, nY, w, h);
+    s_aCovered.push_back(r);
+}
+
+void GraphKeepView() {
+    if (s_bViewKept || !OpenKeptView()) return;
+    KeepExcept(ViewRect(), 0);
+    s_aCovered.clear();
+    s_bViewKept = true;
+}
+
+void GraphRestoreView() {
+    if (!s_bViewKept || !s_pKeptView || !pVisView) return;
+    const SRect v = ViewRect();
+    vxgDrawVisual(pVisBack, s_pKeptView, v.x, v.y, v.x, v.y, v.w, v.h);
+}
+
+void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int nX, int nY, const unsigned char* szText) {
+    if (nX < 0 || nY < 0 || !pVis || !pImgFont || !szText) return;
     for (int i = 0; szText[i]; ++i) {
-        const int cx = x + 8 * i;
+        const int cx = nX + 8 * i;
         if (cx >= pVis->width) break;  // the rest would be clipped away anyway
         const unsigned int c = szText[i];
-        vxgDrawImageAlpha(pVis, pImgFont, (int)(c % 32) * 8, (int)(c / 32) * 8, cx, y, 8, 8);
+        vxgDrawImageAlpha(pVis, pImgFont, (int)(c % 32) * 8, (int)(c / 32) * 8, cx, nY, 8, 8);
     }
 }

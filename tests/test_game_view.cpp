@@ -19,9 +19,11 @@ SLevelFile PatternLevel() {
 
 class GameView : public GameTest {
 protected:
-    // Looks at level cell (xo + c, yo + r) well inside its square.
+    // Looks at level cell (xo + c, yo + r) well inside its square; a cell half out of
+    // the view at its left edge, in its half that shows.
     static SPixel Cell(int c, int r) {
-        return ReadPixel(pVisView, 16 + 16 * c - 8 * xo_small + 4, 16 + 16 * r + 4);
+        const int px = 16 + 16 * c - 8 * xo_small + 4;
+        return ReadPixel(pVisView, px < 16 ? px + 8 : px, 16 + 16 * r + 4);
     }
     static void ViewAt(int nXo, int nYo, int nXoSmall) {
         xo = nXo;
@@ -45,10 +47,10 @@ TEST_P(GameViewColumns, HalfCellOffsetDrawsAThirteenthColumn) {
     GameDrawView();
     for (int col = 0; col < c.nColumns; ++col)
         EXPECT_TRUE(IsSprite(Cell(col, 2), 0, PatternSprite(30 + col))) << "column " << col;
-    // Past the last column the view surface stays clear.
+    // Nothing is drawn past the last column: the status panel stays as it was.
     const int nPastX = 16 + 16 * c.nColumns - 8 * c.nXoSmall + 4;
-    EXPECT_EQ(SPixel::BLACK, ReadPixel(pVisView, nPastX, 52).kind);
-    // The copy to the screen keeps to the view rectangle: half a block shows at each side.
+    EXPECT_EQ(SPixel::SKIN, ReadPixel(pVisBack, nPastX, 52).kind);
+    // The view keeps to its rectangle on the screen: half a block shows at each side.
     EXPECT_EQ(SPixel::SKIN, ReadPixel(pVisBack, 15, 52).kind);
     EXPECT_TRUE(IsSprite(ReadPixel(pVisBack, 16, 52), 0, PatternSprite(30)));
     EXPECT_TRUE(IsSprite(ReadPixel(pVisBack, 207, 52), 0, PatternSprite(30 + c.nColumns - 1)));
@@ -216,7 +218,8 @@ TEST_F(GameView, GodModeAndDebugOverlays) {
     EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33 + 8 * 6, 17), 'E'));
 
     bShowDebugInfo = true;
-    afTimeTaken = {10.0f, 0.0f, 3.7f};
+    // The bars start left of the view; those from x 16 on show.
+    afTimeTaken = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 10.0f, 0.0f, 3.7f};
     CThing* pThing = new CThing;
     pThing->SetPosition(x + 2, y);
     AddThing(pThing);
@@ -228,12 +231,12 @@ TEST_F(GameView, GodModeAndDebugOverlays) {
     EXPECT_FALSE(IsGlyph(ReadPixel(pVisView, 33, 49), '['));    // not frozen
     // Bars of 2 pixels per millisecond from y 170 up, beside a grey grid.
     auto Rgb = [](int px, int py) { return ReadPixel(pVisView, px, py).rgb; };
-    EXPECT_EQ(0x00FF00u, Rgb(10, 169));
-    EXPECT_EQ(0x00FF00u, Rgb(10, 150));
-    EXPECT_NE(0x00FF00u, Rgb(10, 149));
-    EXPECT_NE(0x00FF00u, Rgb(11, 169));
-    EXPECT_EQ(0x00FF00u, Rgb(12, 163));
-    EXPECT_NE(0x00FF00u, Rgb(12, 162));
+    EXPECT_EQ(0x00FF00u, Rgb(16, 169));
+    EXPECT_EQ(0x00FF00u, Rgb(16, 150));
+    EXPECT_NE(0x00FF00u, Rgb(16, 149));
+    EXPECT_NE(0x00FF00u, Rgb(17, 169));
+    EXPECT_EQ(0x00FF00u, Rgb(18, 163));
+    EXPECT_NE(0x00FF00u, Rgb(18, 162));
     EXPECT_EQ(0x969696u, Rgb(100, 170));
     EXPECT_EQ(0x969696u, Rgb(137, 70));
     // The thing's visible box is outlined in red, twice.

@@ -1,5 +1,5 @@
-// The screen module: start-up of the three surfaces and the font, text, and the two copies
-// that move the view into the back buffer and the back buffer onto the window.
+// The screen module: start-up of the three surfaces and the font, text, the view drawn
+// in place and kept for the screens that cover it, and the copy onto the window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +69,10 @@ TEST_F(GraphTest, InitOpensWindowBuffersAndFontThenDoneClosesThem) {
     }
     // At the window's size the back buffer is the window: a flip then copies nothing.
     EXPECT_EQ(pVisBack->pSurface, pVisMain->pSurface);
-    EXPECT_NE(pVisView->pSurface, pVisBack->pSurface);
+    // The view is drawn in place, on the back buffer's rectangle at (16,16).
+    EXPECT_EQ(pVisView->pSurface, pVisBack->pSurface);
+    EXPECT_EQ((std::vector<int>{16, 16, 192, 160}),
+              (std::vector<int>{pVisView->clipX, pVisView->clipY, pVisView->clipW, pVisView->clipH}));
     EXPECT_EQ(pVisMain->pSurface, SDL_GetVideoSurface());
     EXPECT_FALSE(pVisMain->bFullscreen);
 
@@ -143,19 +146,74 @@ TEST_F(GraphTest, DrawStringPlacesGlyphsByByteValue) {
     }
 }
 
-TEST_F(GraphTest, FlipViewTouchesOnlyTheViewRectangle) {
-    ASSERT_TRUE(GraphInit(false, 320, 200));
-    FillPattern(pVisView, 0xAAAA);
-    for (int blocks : {12, 5, 0}) {
-        SCOPED_TRACE(blocks);
+// The view is the back buffer's rectangle (16,16)-(207,175): whatever is drawn through
+// it, even reaching past its edges, lands there and nowhere else.
+TEST_F(GraphTest, TheViewDrawsOnlyIntoTheBackBuffersViewRectangle) {
+    for (const int width : {320, 640}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(GraphInit(false, width, width == 320 ? 200 : 480));
+        ASSERT_EQ(pVisView->pSurface, pVisBack->pSurface);
+        const auto InView = [](int x, int y) { return x >= 16 && x < 208 && y >= 16 && y < 176; };
         FillPattern(pVisBack, 0x5555);
         const std::vector<Uint32> before = Snapshot(pVisBack);
-        const std::vector<Uint32> viewBefore = Snapshot(pVisView);
-        GraphFlipView(blocks);
+        vxgClear(pVisView);
         ExpectPixels(pVisBack, before, [&](int x, int y, Uint32* want) {
-            if (x >= 16 && x < 16 + 16 * blocks && y >= 16 && y <= 175) *want = SurfacePixel(pVisView, x, y);
+            if (InView(x, y)) *want = 0;
         });
-        EXPECT_EQ(Snapshot(pVisView), viewBefore);
+        FillPattern(pVisBack, 0x5555);
+        vxgSetColorFore(pVisView, vxColor(255, 255, 255));
+        vxgDrawBox(pVisView, 0, 100, 320, 4);             // across the whole screen
+        vxgDrawHLine(pVisView, -5, 120, 400);
+        vxgDrawVLine(pVisView, 200, 0, 200);
+        vxgDrawRectangle(pVisView, 8, 8, 300, 180);       // every side outside the view
+        vxgPutPixel(pVisView, 10, 10, vxColor(255, 255, 255));
+        vxgPutPixel(pVisView, 30, 30, vxColor(255, 255, 255));
+        vxgDrawImageAlpha(pVisView, g_pFont8x8, 0, 8, 204, 172, 8, 8);  // a glyph on the corner
+        const Uint32 white = vxgMapColor(pVisBack, vxColor(255, 255, 255));
+        ExpectPixels(pVisBack, before, [&](int x, int y, Uint32* want) {
+            if (!InView(x, y)) return;
+            if ((y >= 100 && y < 104) || y == 120 || x == 200 || (x == 30 && y == 30)) *want = white;
+            if (x >= 204 && y >= 172) {
+                const unsigned argb = FontPixel(32, x - 204, y - 172);
+                if (argb >> 24) *want = OnVisual(pVisBack, argb);
+            }
+        });
+        GraphDone();
+    }
+}
+
+// What the menu and the status redraw rely on: the view comes back as it was drawn, not
+// with the title and message text laid over it since, whatever covered it meanwhile.
+TEST_F(GraphTest, TheKeptViewIsTheLastViewDrawnWithoutTheTextOverIt) {
+    struct SCover {
+        int x, y, w, h;
+    };
+    const std::vector<std::vector<SCover>> cases = {
+        {},
+        {{16, 20, 192, 16}},                    // the title band
+        {{16, 20, 192, 16}, {48, 160, 400, 8}}, // and a message running past the view
+        {{40, 40, 50, 50}, {60, 60, 50, 50}},   // overlapping covers
+        {{0, 0, 320, 200}},                     // all of it
+    };
+    ASSERT_TRUE(GraphInit(false, 320, 200));
+    for (size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(n);
+        FillPattern(pVisBack, 0x1234 + (unsigned)n);
+        GraphViewDrawn();
+        const std::vector<Uint32> drawn = Snapshot(pVisBack);
+        for (const SCover& c : cases[n]) {
+            GraphCoverView(c.x, c.y, c.w, c.h);
+            vxgSetColorFore(pVisBack, vxColor(1, 2, 3 + (int)n));
+            vxgDrawBox(pVisBack, c.x, c.y, c.w, c.h);
+        }
+        GraphKeepView();
+        GraphKeepView();  // a second keep before the next view changes nothing
+        FillPattern(pVisBack, 0x9999);
+        const std::vector<Uint32> other = Snapshot(pVisBack);
+        GraphRestoreView();
+        ExpectPixels(pVisBack, other, [&](int x, int y, Uint32* want) {
+            if (x >= 16 && x < 208 && y >= 16 && y < 176) *want = drawn[(size_t)y * 320 + (size_t)x];
+        });
     }
 }
 

@@ -29,9 +29,34 @@ int DropFromMask(Uint32 mask, Uint8 shift) {
 
 bool Usable(const vxVisual* vis) { return vis && vis->pSurface; }
 
-// The drawable extent: never more than the surface really holds, whatever was asked for.
-int ClipWidth(const vxVisual* vis) { return vis->width < vis->pSurface->w ? vis->width : vis->pSurface->w; }
-int ClipHeight(const vxVisual* vis) { return vis->height < vis->pSurface->h ? vis->height : vis->pSurface->h; }
+// The drawable extent: never more than the surface really holds, whatever was asked for,
+// and inside the visual's own rectangle where it has one.
+struct SExtent {
+    int x0, y0, x1, y1;  // x1, y1 exclusive
+};
+
+SExtent Extent(const vxVisual* vis) {
+    SExtent e = {0, 0, vis->width < vis->pSurface->w ? vis->width : vis->pSurface->w,
+                 vis->height < vis->pSurface->h ? vis->height : vis->pSurface->h};
+    if (vis->clipW >= 0 && vis->clipH >= 0) {
+        if (vis->clipX > e.x0) e.x0 = vis->clipX;
+        if (vis->clipY > e.y0) e.y0 = vis->clipY;
+        if (vis->clipX + vis->clipW < e.x1) e.x1 = vis->clipX + vis->clipW;
+        if (vis->clipY + vis->clipH < e.y1) e.y1 = vis->clipY + vis->clipH;
+    }
+    return e;
+}
+
+bool HasClip(const vxVisual* vis) { return vis->clipW >= 0 && vis->clipH >= 0; }
+
+// A rectangle cut to the extent; false when nothing is left.
+bool ClipRect(const SExtent& e, int& x, int& y, int& w, int& h) {
+    if (x < e.x0) { w -= e.x0 - x; x = e.x0; }
+    if (y < e.y0) { h -= e.y0 - y; y = e.y0; }
+    if (x + w > e.x1) w = e.x1 - x;
+    if (y + h > e.y1) h = e.y1 - y;
+    return w > 0 && h > 0;
+}
 
 // Rows are addressed with the surface's own pitch: SDL pads off-screen rows to four
 // bytes, so width * pixwidth is not always the distance between rows.
@@ -61,21 +86,21 @@ bool ClipBlock(const vxVisual* vis, const vxImage* img, int& sx, int& sy, int& x
     if (sx < 0) { w += sx; x -= sx; sx = 0; }
     if (sy < 0) { h += sy; y -= sy; sy = 0; }
 
-    const int vw = ClipWidth(vis), vh = ClipHeight(vis);
-    if (x >= vw || y >= vh) return false;
-    if (x + w > vw) w = vw - x;
-    if (y + h > vh) h = vh - y;
-    if (x < 0) {
-        w += x;
+    const SExtent e = Extent(vis);
+    if (x >= e.x1 || y >= e.y1) return false;
+    if (x + w > e.x1) w = e.x1 - x;
+    if (y + h > e.y1) h = e.y1 - y;
+    if (x < e.x0) {
+        w -= e.x0 - x;
         if (w <= 0) return false;
-        sx -= x;
-        x = 0;
+        sx += e.x0 - x;
+        x = e.x0;
     }
-    if (y < 0) {
-        h += y;
+    if (y < e.y0) {
+        h -= e.y0 - y;
         if (h <= 0) return false;
-        sy -= y;
-        y = 0;
+        sy += e.y0 - y;
+        y = e.y0;
     }
     if (sx >= img->Width() || sy >= img->Height()) return false;
     if (sx + w > img->Width()) w = img->Width() - sx;
@@ -186,7 +211,7 @@ vxVisual* vxgOpenVisual(const char* type, int width, int height, int depth, bool
 
 void vxgCloseVisual(vxVisual* vis) {
     if (!vis || !vis->pSurface) return;
-    if (!SurfaceIsWindow(vis->pSurface)) SurfaceFree(vis->pSurface);  // a shared window stays
+    if (vis->bOwnsSurface && !SurfaceIsWindow(vis->pSurface)) SurfaceFree(vis->pSurface);  // a shared one stays
     vis->pSurface = nullptr;
 }
 
@@ -195,7 +220,23 @@ vxVisual* vxgOpenWindowVisual(vxVisual* vis) {
     vxVisual* shared = new vxVisual(*vis);
     shared->colorfore = vxColor(255, 255, 255);
     shared->colorback = vxColor(0, 0, 0);
+    shared->bOwnsSurface = false;
     return shared;
+}
+
+vxVisual* vxgOpenPartVisual(vxVisual* vis, int x, int y, int w, int h) {
+    if (!Usable(vis)) return nullptr;
+    SExtent e = Extent(vis);
+    if (!ClipRect(e, x, y, w, h)) w = h = 0;
+    vxVisual* part = new vxVisual(*vis);
+    part->colorfore = vxColor(255, 255, 255);
+    part->colorback = vxColor(0, 0, 0);
+    part->bOwnsSurface = false;
+    part->clipX = x;
+    part->clipY = y;
+    part->clipW = w;
+    part->clipH = h;
+    return part;
 }
 
 namespace {
@@ -299,25 +340,33 @@ void vxgSetColor(vxVisual* vis, vxColor fore, vxColor back) {
 
 void vxgClear(vxVisual* vis) {
     if (!Usable(vis)) return;
-    SurfaceFill(vis->pSurface, nullptr, 0);
+    if (!HasClip(vis)) {
+        SurfaceFill(vis->pSurface, nullptr, 0);
+        return;
+    }
+    const SExtent e = Extent(vis);
+    if (e.x1 <= e.x0 || e.y1 <= e.y0) return;
+    CvxRect r(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0);
+    SurfaceFill(vis->pSurface, &r, 0);
 }
 
 void vxgDrawBox(vxVisual* vis, int x, int y, int w, int h) {
     if (!Usable(vis) || w <= 0 || h <= 0) return;
+    if (HasClip(vis) && !ClipRect(Extent(vis), x, y, w, h)) return;
     CvxRect r(x, y, w, h);
     SurfaceFill(vis->pSurface, &r, vxgMapColor(vis, vis->colorfore));
 }
 
 void vxgDrawHLine(vxVisual* vis, int x, int y, int n) {
     if (!Usable(vis)) return;
-    const int vw = ClipWidth(vis), vh = ClipHeight(vis);
-    if (y < 0 || y >= vh) return;
-    if (x < 0) {
-        n += x;
+    const SExtent e = Extent(vis);
+    if (y < e.y0 || y >= e.y1) return;
+    if (x < e.x0) {
+        n -= e.x0 - x;
         if (n <= 0) return;
-        x = 0;
+        x = e.x0;
     }
-    if (x + n > vw) n = vw - x;
+    if (x + n > e.x1) n = e.x1 - x;
     if (n <= 0) return;
 
     const Uint32 value = vxgMapColor(vis, vis->colorfore);
@@ -331,14 +380,14 @@ void vxgDrawHLine(vxVisual* vis, int x, int y, int n) {
 
 void vxgDrawVLine(vxVisual* vis, int x, int y, int n) {
     if (!Usable(vis)) return;
-    const int vw = ClipWidth(vis), vh = ClipHeight(vis);
-    if (x < 0 || x >= vw) return;
-    if (y < 0) {
-        n += y;
+    const SExtent e = Extent(vis);
+    if (x < e.x0 || x >= e.x1) return;
+    if (y < e.y0) {
+        n -= e.y0 - y;
         if (n <= 0) return;
-        y = 0;
+        y = e.y0;
     }
-    if (y + n > vh) n = vh - y;
+    if (y + n > e.y1) n = e.y1 - y;
     if (n <= 0) return;
 
     const Uint32 value = vxgMapColor(vis, vis->colorfore);
@@ -363,6 +412,10 @@ void vxgPutPixel(vxVisual* vis, int x, int y, int r, int g, int b) {
 
 void vxgPutPixel(vxVisual* vis, int x, int y, vxColor c) {
     if (!Usable(vis)) return;
+    if (HasClip(vis)) {
+        const SExtent e = Extent(vis);
+        if (x < e.x0 || y < e.y0 || x >= e.x1 || y >= e.y1) return;
+    }
     CvxRect rect(x, y, 1, 1);
     SurfaceFill(vis->pSurface, &rect, vxgMapColor(vis, c));
 }
@@ -404,6 +457,12 @@ void vxgDrawImage2(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, in
 
 void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, int w, int h) {
     if (!Usable(dst) || !Usable(src) || w <= 0 || h <= 0) return;
+    if (HasClip(dst)) {
+        const int x0 = x, y0 = y;
+        if (!ClipRect(Extent(dst), x, y, w, h)) return;
+        sx += x - x0;
+        sy += y - y0;
+    }
     CvxRect srect(sx, sy, w, h);
     CvxRect drect(x, y, w, h);
     SurfaceCopy(src->pSurface, &srect, dst->pSurface, &drect);

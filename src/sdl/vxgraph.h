@@ -29,6 +29,9 @@ struct vxVisual {
     int bpp = 0;                               // bits per pixel of the surface
     int pixwidth = 0;                          // bytes per pixel
     bool bFullscreen = false;
+    bool bOwnsSurface = true;                  // false for a visual over another's surface
+    // Drawing keeps inside this rectangle; a negative width: the whole surface.
+    int clipX = 0, clipY = 0, clipW = -1, clipH = -1;
 };
 
 // type: nullptr window, "fullscreen", or "memory" (off-screen in display format).
@@ -40,6 +43,10 @@ void vxgCloseVisual(vxVisual* vis);                 // frees the surface, not th
 // flip shows, with nothing copied. nullptr unless vis is the window; closing it leaves
 // the window open.
 vxVisual* vxgOpenWindowVisual(vxVisual* vis);
+// A visual over the rectangle (x, y, w, h) of vis's surface, in the same coordinates:
+// what it draws lands on vis at once and never outside the rectangle. Closing it leaves
+// vis's surface alone. nullptr when vis has no surface.
+vxVisual* vxgOpenPartVisual(vxVisual* vis, int x, int y, int w, int h);
 // Window to full screen and back, keeping the surface and what it shows: in place where
 // the driver can, else by setting the mode again. false when SDL cannot do either.
 bool vxgToggleFullScreen(vxVisual* vis);
