@@ -786,6 +786,80 @@ TEST(RegressionDemos, AMissionTreeWithDosLineEndsPlaysTheSame) {
     }
 }
 
+// ---- Frames ----------------------------------------------------------------------------
+
+// A training walk that opens the in-game menu and saves: the level title band, the menu
+// over the view and the view put back after it, and the message laid over the view.
+const char kMenuFramesDemo[] =
+    "brekzapmor-demo 1\n"
+    "mission Training\n"
+    "level 1\n"
+    "seed 1\n"
+    "key Action UP\nkey Left LEFT\nkey Right RIGHT\nkey Jump RCTRL\nkey Shoot BACKSPACE\n"
+    "events\n"
+    "10 down RIGHT\n30 up RIGHT\n"
+    "40 0 down ESCAPE\n40 1 up ESCAPE\n40 100 down DOWN\n40 110 up DOWN\n"
+    "40 200 down RETURN\n40 210 up RETURN\n"
+    "44 down RIGHT\n44 3 down RCTRL\n44 8 up RCTRL\n70 up RIGHT\n"
+    "end 80\n";
+
+// Every frame of the replay as the frame option writes it, folded into one hash: that of
+// the frames' own hashes, a line each.
+std::string FramesHash(const SChildRun& run, int nTicks) {
+    std::string sHashes;
+    for (int t = 1; t <= nTicks; ++t) {
+        const std::string sFile = "f-" + std::to_string(t) + ".bmp";
+        const std::string sFrame = FileExists(sFile) ? ReadFile(sFile) : std::string();
+        EXPECT_GT(sFrame.size(), 54u) << sFile;
+        sHashes += DemoHashText(DemoHash(sFrame)) + "\n";
+    }
+    EXPECT_EQ(run.result.asFrameFiles.size(), (size_t)nTicks);
+    return DemoHashText(DemoHash(sHashes));
+}
+
+// The demos' end states say what the game did, these what it showed: every frame of
+// these replays, pixel for pixel. The training levels keep still while the campaign
+// is reworked.
+TEST(RegressionFrames, EveryFrameIsDrawnAsItWas) {
+    struct SCase {
+        const char* szDemo;   // a file in tests/demos, or null for kMenuFramesDemo
+        const char* szHash;
+    };
+    const SCase cases[] = {
+        {nullptr, "99ff7e8e321adc10"},
+        {"finish-training-1.dem", "d222e8112b576e44"},
+        {"finish-training-2.dem", "e029f65f56f47c9f"},
+        {"finish-training-3.dem", "a49d46ecfbc4a57d"},
+        {"finish-training-4.dem", "aedbfcb5fa1a3bc6"},
+        {"finish-training-5.dem", "b21c86f1a95126bf"},
+        {"finish-training-6.dem", "5f6053be01a9a948"},
+        {"finish-training-7.dem", "9e04ffd2ac55d8bd"},
+        {"finish-training-8.dem", "b3d0684358d8ca01"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szDemo ? c.szDemo : "the menu demo");
+        SDemo demo;
+        if (c.szDemo) {
+            std::string sError;
+            const std::string sFile = std::string(BREK_SOURCE_DIR) + "/tests/demos/" + c.szDemo;
+            ASSERT_TRUE(DemoLoad(sFile.c_str(), demo, sError)) << sError;
+        } else {
+            demo = ParseOrDie(kMenuFramesDemo);
+        }
+        ScratchDir dir;
+        dir.LinkRepoData();
+        SDemoOptions options = Options(DEMO_TIME);
+        for (int t = 1; t <= demo.nEndTick; ++t) options.anFrameTicks.push_back(t);
+        options.sFramePrefix = "f";
+        const SChildRun run = RunInChild(demo, options);
+        ASSERT_TRUE(run.bRan) << run.sFailure;
+        ASSERT_EQ(run.result.nTicks, demo.nEndTick);
+        EXPECT_EQ(FramesHash(run, demo.nEndTick), c.szHash)
+            << "A frame is drawn differently. If that is meant, look at the frames "
+            << "(brekzapmor-demo time DEMO --frames 1,2,...) and store the new hash.";
+    }
+}
+
 TEST(RegressionDemos, AreThere) {
     const std::vector<std::string> demos = RegressionDemos();
     for (const char* sz : {"walk.dem", "jump.dem", "fall.dem", "shoot.dem", "climb.dem", "tour.dem"})
