@@ -199,6 +199,40 @@ void DrawBlockLayer(int nSet, int nSprite, int px, int py) {
     DrawSetSprite(pVisView, nSet, nFrame, px, py, false);
 }
 
+// A block layer as a layered draw takes it: false where DrawBlockLayer draws nothing.
+bool SceneryLayer(int nSet, int nSprite, vxLayer& layer) {
+    if (nSet == 0 && nSprite == 0) return false;
+    if (BlockSpriteFlags(nSet, nSprite) & SPRITE_FLAG_ANIMATED) nSprite += anim4_count;
+    CSpriteData* pData = BlockSpriteSet(nSet);
+    if (!pData || !pData->m_pImage || nSprite < 0 || nSprite >= SPRITES_PER_SET) return false;
+    layer = {pData->m_pImage, (nSprite % 16) * BLOCK, (nSprite / 16) * BLOCK};
+    return true;
+}
+
+bool BackdropFillsView() {
+    return g_pLevel && pBackground && pBackground->Data() && pBackground->Width() >= VIEW_COLUMNS * BLOCK &&
+           pBackground->Height() >= VIEW_ROWS * BLOCK;
+}
+
+// The backdrop and both block layers cell by cell, so that each pixel of the view is
+// written once: the same picture as the backdrop drawn whole and DrawBlocks over it.
+void DrawScenery() {
+    for (int r = 0; r < VIEW_ROWS; ++r) {
+        const int ly = yo + r;
+        const int py = ViewY(BLOCK * ly);
+        for (int c = 0; c < VIEW_COLUMNS + xo_small; ++c) {
+            const int px = ViewX(BLOCK * (xo + c));
+            vxLayer layers[2];
+            int n = 0;
+            if (const unsigned char* pBlock = BlockAt(xo + c, ly)) {
+                if (SceneryLayer(pBlock[2], pBlock[3], layers[n])) ++n;
+                if (SceneryLayer(pBlock[0], pBlock[1], layers[n])) ++n;
+            }
+            vxgDrawLayered(pVisView, pBackground, px - VIEW_LEFT, py - VIEW_TOP, layers, n, px, py, BLOCK, BLOCK);
+        }
+    }
+}
+
 void DrawBlocks() {
     if (!g_pLevel) return;
     for (int r = 0; r < VIEW_ROWS; ++r) {
@@ -1108,15 +1142,17 @@ void GameDrawSkin() {
 
 void GameDrawView() {
     if (!pVisView) return;
-    if (pBackground && pBackground->Data()) {
-        if (pBackground->Width() < VIEW_COLUMNS * BLOCK || pBackground->Height() < VIEW_ROWS * BLOCK)
-            vxgClear(pVisView);
-        vxgDrawImage(pVisView, pBackground, 0, 0, VIEW_LEFT, VIEW_TOP, VIEW_COLUMNS * BLOCK,
-                     VIEW_ROWS * BLOCK);
+    if (BackdropFillsView()) {
+        DrawScenery();
     } else {
-        vxgClear(pVisView);
+        if (pBackground && pBackground->Data()) {
+            vxgClear(pVisView);
+            vxgDrawImage(pVisView, pBackground, 0, 0, VIEW_LEFT, VIEW_TOP, VIEW_COLUMNS * BLOCK, VIEW_ROWS * BLOCK);
+        } else {
+            vxgClear(pVisView);
+        }
+        DrawBlocks();
     }
-    DrawBlocks();
     DrawThingsAtLayer(LAYER_0);
     DrawThingsAtLayer(LAYER_1);
     DrawThingsAtLayer(LAYER_2);

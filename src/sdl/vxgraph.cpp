@@ -132,6 +132,44 @@ void CopyShown32(Uint8* dst, const unsigned char* src, int w) {
     }
 }
 
+// A row of top over under, where top is see-through: the pixels CopyShown32 would leave.
+void Over32(Uint8* dst, const unsigned char* top, const unsigned char* under, int w) {
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        FourPixels t, u;
+        memcpy(&t, top + 4 * i, sizeof t);
+        memcpy(&u, under + 4 * i, sizeof u);
+        const FourPixels hidden = (FourPixels)((t >> 24) == 0);
+        const FourPixels v = (t & ~hidden) | (u & hidden);
+        memcpy(dst + 4 * i, &v, sizeof v);
+    }
+    for (; i < w; ++i) {
+        const Uint32 t = Read32(top + 4 * i);
+        const Uint32 v = (t >> 24) != 0 ? t : Read32(under + 4 * i);
+        memcpy(dst + 4 * i, &v, 4);
+    }
+}
+
+// Two layers over a base row: the top one where it shows, else the middle one, else the base.
+void Over32Twice(Uint8* dst, const unsigned char* top, const unsigned char* mid, const unsigned char* base, int w) {
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        FourPixels t, m, b;
+        memcpy(&t, top + 4 * i, sizeof t);
+        memcpy(&m, mid + 4 * i, sizeof m);
+        memcpy(&b, base + 4 * i, sizeof b);
+        const FourPixels tHidden = (FourPixels)((t >> 24) == 0), mHidden = (FourPixels)((m >> 24) == 0);
+        const FourPixels under = (m & ~mHidden) | (b & mHidden);
+        const FourPixels v = (t & ~tHidden) | (under & tHidden);
+        memcpy(dst + 4 * i, &v, sizeof v);
+    }
+    for (; i < w; ++i) {
+        const Uint32 t = Read32(top + 4 * i), m = Read32(mid + 4 * i);
+        const Uint32 v = (t >> 24) != 0 ? t : (m >> 24) != 0 ? m : Read32(base + 4 * i);
+        memcpy(dst + 4 * i, &v, 4);
+    }
+}
+
 void CopyShown16(Uint8* dst, const unsigned char* src, int w) {
     for (int i = 0; i < w; ++i) {
         const Uint32 pixel = Read32(src + 4 * i);
@@ -453,6 +491,54 @@ void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y
 void vxgDrawImage2(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h) {
     if (!Usable(vis) || !img || vis->bpp != 16 || img->BPP() != 32) return;
     vxgDrawImage(vis, img, sx, sy, x, y, w, h);
+}
+
+namespace {
+
+bool Plain32(const vxImage* img) { return img && img->Data() && img->BPP() == 32 && img->PixelWidth() == 4; }
+
+bool Holds(const vxImage* img, int sx, int sy, int w, int h) {
+    return sx >= 0 && sy >= 0 && sx + w <= img->Width() && sy + h <= img->Height();
+}
+
+}  // namespace
+
+void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* layers, int nLayers, int x,
+                    int y, int w, int h) {
+    if (!Usable(vis) || nLayers < 0 || nLayers > 2 || w <= 0 || h <= 0) return;
+    // Cut to the visual first, moving every source with it.
+    const int x0 = x, y0 = y;
+    if (!ClipRect(Extent(vis), x, y, w, h)) return;
+    const int dx = x - x0, dy = y - y0;
+    sx += dx;
+    sy += dy;
+    vxLayer cut[2];
+    bool fused = vis->bpp == 32 && vis->pixwidth == 4 && Plain32(img) && Holds(img, sx, sy, w, h);
+    for (int i = 0; i < nLayers; ++i) {
+        cut[i] = {layers[i].img, layers[i].sx + dx, layers[i].sy + dy};
+        fused = fused && Plain32(cut[i].img) && Holds(cut[i].img, cut[i].sx, cut[i].sy, w, h);
+    }
+    if (!fused) {
+        // Other depths and blocks reaching past an image: the single copies, in turn.
+        vxgDrawImage(vis, img, sx, sy, x, y, w, h);
+        for (int i = 0; i < nLayers; ++i) vxgDrawImageAlpha(vis, cut[i].img, cut[i].sx, cut[i].sy, x, y, w, h);
+        return;
+    }
+    vxgLock(vis);
+    if (vis->pSurface->pixels) {
+        for (int row = 0; row < h; ++row) {
+            Uint8* dst = Row(vis, y + row) + (size_t)x * 4;
+            const unsigned char* base = ImageRow(img, sx, sy + row);
+            if (nLayers == 0)
+                memcpy(dst, base, (size_t)w * 4);
+            else if (nLayers == 1)
+                Over32(dst, ImageRow(cut[0].img, cut[0].sx, cut[0].sy + row), base, w);
+            else
+                Over32Twice(dst, ImageRow(cut[1].img, cut[1].sx, cut[1].sy + row),
+                            ImageRow(cut[0].img, cut[0].sx, cut[0].sy + row), base, w);
+        }
+    }
+    vxgUnlock(vis);
 }
 
 void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, int w, int h) {

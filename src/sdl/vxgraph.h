@@ -73,6 +73,15 @@ void vxgDrawImage(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int
 void vxgDrawImage(vxVisual* vis, vxImage* img, int x, int y, int w, int h);
 void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
 void vxgDrawImage2(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
+// A see-through layer of a layered block: the image and where in it the block starts.
+struct vxLayer {
+    vxImage* img;
+    int sx, sy;
+};
+// The block of img at (sx, sy) with up to two layers over it, the first underneath: the
+// pixels of vxgDrawImage followed by vxgDrawImageAlpha for each layer, each written once.
+void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* layers, int nLayers, int x,
+                    int y, int w, int h);
 void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, int w, int h);
 // Copies the 320x200 block at the origin of src (when given) to dst, then presents dst.
 void vxgFlip(vxVisual* dst, vxVisual* src);
