@@ -209,6 +209,50 @@ bool SceneryLayer(int nSet, int nSprite, vxLayer& layer) {
     return true;
 }
 
+// What the view shows since its last frame, so that a frame over the same place draws
+// again only the cells that change and those drawn over since.
+struct SSceneryCell {
+    vxLayer aLayers[2];
+    int nLayers;
+    bool SameAs(const vxLayer* a, int n) const {
+        if (n != nLayers) return false;
+        for (int i = 0; i < n; ++i)
+            if (a[i].img != aLayers[i].img || a[i].sx != aLayers[i].sx || a[i].sy != aLayers[i].sy) return false;
+        return true;
+    }
+};
+
+struct SScenery {
+    bool bShown = false;
+    int nXo = 0, nYo = 0, nXoSmall = 0;
+    const vxImage* pBackdrop = nullptr;
+    unsigned int nLevel = 0, nView = 0;
+    SSceneryCell aCells[VIEW_ROWS][VIEW_COLUMNS + 1];
+    bool abDrawnOver[VIEW_ROWS][VIEW_COLUMNS + 1];
+};
+SScenery s_scenery;
+
+// The cells under a rectangle of the screen drawn over the scenery (clipped to the view).
+void SceneryDrawnOver(int px, int py, int w, int h) {
+    const int nLeft = VIEW_LEFT - 8 * xo_small;
+    int c0 = (px - nLeft) / BLOCK, c1 = (px + w - 1 - nLeft) / BLOCK;
+    int r0 = (py - VIEW_TOP) / BLOCK, r1 = (py + h - 1 - VIEW_TOP) / BLOCK;
+    if (w <= 0 || h <= 0 || px + w <= VIEW_LEFT || py + h <= VIEW_TOP) return;
+    if (c0 < 0) c0 = 0;
+    if (r0 < 0) r0 = 0;
+    if (c1 > VIEW_COLUMNS) c1 = VIEW_COLUMNS;
+    if (r1 > VIEW_ROWS - 1) r1 = VIEW_ROWS - 1;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) s_scenery.abDrawnOver[r][c] = true;
+}
+
+// Text over the view from the back buffer: kept for the screens that cover the view,
+// and drawn over for the next frame.
+void CoverView(int px, int py, int w, int h) {
+    GraphCoverView(px, py, w, h);
+    SceneryDrawnOver(px, py, w, h);
+}
+
 bool BackdropFillsView() {
     return g_pLevel && pBackground && pBackground->Data() && pBackground->Width() >= VIEW_COLUMNS * BLOCK &&
            pBackground->Height() >= VIEW_ROWS * BLOCK;
@@ -217,6 +261,12 @@ bool BackdropFillsView() {
 // The backdrop and both block layers cell by cell, so that each pixel of the view is
 // written once: the same picture as the backdrop drawn whole and DrawBlocks over it.
 void DrawScenery() {
+    SScenery& s = s_scenery;
+    // Anything else that painted the view, or another place, draws it all.
+    pVisView->pfnDrawn = nullptr;
+    const bool bOver = s.bShown && s.nXo == xo && s.nYo == yo && s.nXoSmall == xo_small &&
+                       s.pBackdrop == pBackground && s.nLevel == s_nLevelGeneration &&
+                       s.nView == GraphViewGeneration();
     for (int r = 0; r < VIEW_ROWS; ++r) {
         const int ly = yo + r;
         const int py = ViewY(BLOCK * ly);
@@ -228,9 +278,23 @@ void DrawScenery() {
                 if (SceneryLayer(pBlock[2], pBlock[3], layers[n])) ++n;
                 if (SceneryLayer(pBlock[0], pBlock[1], layers[n])) ++n;
             }
+            SSceneryCell& cell = s.aCells[r][c];
+            if (bOver && !s.abDrawnOver[r][c] && cell.SameAs(layers, n)) continue;
             vxgDrawLayered(pVisView, pBackground, px - VIEW_LEFT, py - VIEW_TOP, layers, n, px, py, BLOCK, BLOCK);
+            cell.nLayers = n;
+            for (int i = 0; i < n; ++i) cell.aLayers[i] = layers[i];
         }
     }
+    memset(s.abDrawnOver, 0, sizeof s.abDrawnOver);
+    s.bShown = true;
+    s.nXo = xo;
+    s.nYo = yo;
+    s.nXoSmall = xo_small;
+    s.pBackdrop = pBackground;
+    s.nLevel = s_nLevelGeneration;
+    s.nView = GraphViewGeneration();
+    // From here until the next frame, whatever is drawn through the view is drawn over it.
+    pVisView->pfnDrawn = SceneryDrawnOver;
 }
 
 void DrawBlocks() {
@@ -1114,7 +1178,7 @@ void GameHeartBeat() {
     if (nHurtCounter > 0) --nHurtCounter;
     if (g_nGameMessageCount >= 0) {
         --g_nGameMessageCount;
-        GraphCoverView(MESSAGE_X, MESSAGE_Y, 8 * (int)g_sGameMessage.size(), 8);
+        CoverView(MESSAGE_X, MESSAGE_Y, 8 * (int)g_sGameMessage.size(), 8);
         DrawText(pVisBack, MESSAGE_X, MESSAGE_Y, g_sGameMessage.c_str());
     }
     GraphFlip();
@@ -1129,7 +1193,7 @@ void DrawLevelTitle() {
     const int nMaxChars = VIEW_COLUMNS * BLOCK / 8;
     const std::string sShown = s_sLevelTitle.substr(0, (size_t)nMaxChars);
     // A dark band keeps the text readable over any backdrop.
-    GraphCoverView(VIEW_LEFT, TITLE_BAND_Y, VIEW_COLUMNS * BLOCK, TITLE_BAND_H);
+    CoverView(VIEW_LEFT, TITLE_BAND_Y, VIEW_COLUMNS * BLOCK, TITLE_BAND_H);
     vxgSetColorFore(pVisBack, vxColor(0, 0, 0));
     vxgDrawBox(pVisBack, VIEW_LEFT, TITLE_BAND_Y, VIEW_COLUMNS * BLOCK, TITLE_BAND_H);
     const int nX = VIEW_LEFT + (VIEW_COLUMNS * BLOCK - 8 * (int)sShown.size()) / 2;
@@ -1137,6 +1201,7 @@ void DrawLevelTitle() {
 }
 
 void GameDrawSkin() {
+    GraphViewPaintedOver();
     if (pVisBack && pSkinGame && pSkinGame->Data()) vxgDrawImage(pVisBack, pSkinGame, 0, 0, 0, 0, 320, 200);
 }
 
@@ -1145,6 +1210,7 @@ void GameDrawView() {
     if (BackdropFillsView()) {
         DrawScenery();
     } else {
+        s_scenery.bShown = false;
         if (pBackground && pBackground->Data()) {
             vxgClear(pVisView);
             vxgDrawImage(pVisView, pBackground, 0, 0, VIEW_LEFT, VIEW_TOP, VIEW_COLUMNS * BLOCK, VIEW_ROWS * BLOCK);

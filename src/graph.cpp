@@ -15,6 +15,7 @@ vxVisual* pVisView = nullptr;
 vxImage* g_pFont8x8 = nullptr;
 
 bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
+    GraphViewPaintedOver();
     SDL_Init(SDL_INIT_VIDEO);
     SDL_EnableKeyRepeat(500, 30);
     SDL_WM_SetCaption("Brek Zapmor", nullptr);
@@ -65,6 +66,7 @@ struct SRect {
 // The view as last drawn, while a screen covers it; opened the first time it is needed.
 vxVisual* s_pKeptView = nullptr;
 bool s_bViewKept = false;             // s_pKeptView holds all of the last view drawn
+unsigned int s_nViewGeneration = 0;
 std::vector<SRect> s_aCovered;      // parts of it kept before text covered them
 }
 
@@ -104,6 +106,7 @@ void GraphKeepBack() {
 }
 
 void GraphRestoreBack() {
+    GraphViewPaintedOver();
     if (!s_pKeptBack) return;
     if (pVisBack) vxgDrawVisual(pVisBack, s_pKeptBack, 0, 0, 0, 0, 320, 200);
     vxgCloseVisual(s_pKeptBack);
@@ -174,7 +177,11 @@ void GraphKeepView() {
     s_bViewKept = true;
 }
 
+unsigned int GraphViewGeneration() { return s_nViewGeneration; }
+void GraphViewPaintedOver() { ++s_nViewGeneration; }
+
 void GraphRestoreView() {
+    GraphViewPaintedOver();
     if (!s_bViewKept || !s_pKeptView || !pVisView) return;
     const SRect v = ViewRect();
     vxgDrawVisual(pVisBack, s_pKeptView, v.x, v.y, v.x, v.y, v.w, v.h);

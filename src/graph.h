@@ -24,6 +24,10 @@ void GraphViewDrawn();                                  // a new view is in the 
 void GraphCoverView(int x, int y, int w, int h);        // before text is laid over the view
 void GraphKeepView();                                   // before a screen covers the view
 void GraphRestoreView();                                // the kept view back into the back buffer
+// Counts the times the back buffer's view may have been painted over by other hands than
+// the view's own (a skin, the editors): a view drawn on top of the last one checks it.
+unsigned int GraphViewGeneration();
+void GraphViewPaintedOver();
 void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const unsigned char* szText);
 inline void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const char* szText) {
     GraphDrawString(pVis, pImgFont, x, y, reinterpret_cast<const unsigned char*>(szText));

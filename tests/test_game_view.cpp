@@ -1,5 +1,6 @@
 // The view: backdrop, block layers with half-cell scrolling and animation, the hero's
 // sprites and blinking, overlays, and sets the mission lacks.
+#include "block.h"
 #include "game_fixture.h"
 #include "hero.h"
 #include "thing_mechanisms.h"
@@ -247,6 +248,64 @@ TEST_F(GameView, GodModeAndDebugOverlays) {
     HeroFreeze(3);
     GameDrawView();
     EXPECT_TRUE(IsGlyph(ReadPixel(pVisView, 33, 49), '['));     // "[FROZEN]"
+}
+
+// ---- Frames drawn over the last one --------------------------------------------------
+
+// A frame over the same place draws again only the cells that change and those painted
+// since: whatever happened in between, it must look as a frame drawn afresh.
+TEST_F(GameView, AFrameOverTheLastLooksAsOneDrawnAfresh) {
+    struct SCase {
+        const char* szName;
+        void (*pfnBetween)();
+    };
+    const SCase cases[] = {
+        {"nothing", [] {}},
+        {"a sprite through the view", [] {
+             vxgDrawImageAlpha(pVisView, BlockSpriteSet(0)->m_pImage, 16 * 4, 16, 61, 60, 16, 16);
+         }},
+        {"a box and a line through the view", [] {
+             vxgSetColorFore(pVisView, vxColor(9, 9, 9));
+             vxgDrawBox(pVisView, 100, 30, 40, 3);
+             vxgDrawVLine(pVisView, 190, 0, 200);
+         }},
+        {"a block changed and an animated one", [] {
+             g_pLevel[((yo + 3) * LEVEL_WIDTH + xo + 3) * 4 + 1] = S0_DECOR + 5;
+             g_pLevel[((yo + 5) * LEVEL_WIDTH + xo + 6) * 4 + 1] = S0_ANIMATED;
+             ++anim4_count;
+         }},
+        {"the skin over the whole screen", [] { GameDrawSkin(); }},
+        {"the view kept, covered and put back", [] {
+             GraphKeepView();
+             vxgSetColorFore(pVisBack, vxColor(1, 2, 3));
+             vxgDrawBox(pVisBack, 0, 0, 320, 200);
+             GraphRestoreView();
+         }},
+    };
+    PatternLevel().Save("l0.lvl");
+    LoadMission("data/back.tga");
+    StartLevelOnly();
+    const auto View = [] {
+        std::vector<unsigned int> px;
+        for (int y = 16; y < 176; ++y)
+            for (int x = 16; x < 208; ++x) px.push_back(ReadPixel(pVisBack, x, y).rgb);
+        return px;
+    };
+    for (const int nXoSmall : {0, 1}) {
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.szName) + (nXoSmall ? ", half a cell on" : ""));
+            ViewAt(26, 10, nXoSmall);
+            anim4_count = 0;
+            GraphViewPaintedOver();
+            GameDrawView();
+            c.pfnBetween();
+            GameDrawView();
+            const std::vector<unsigned int> over = View();
+            GraphViewPaintedOver();
+            GameDrawView();
+            EXPECT_TRUE(over == View());
+        }
+    }
 }
 
 // ---- Sprite sets the mission lacks ---------------------------------------------------

@@ -49,6 +49,10 @@ SExtent Extent(const vxVisual* vis) {
 
 bool HasClip(const vxVisual* vis) { return vis->clipW >= 0 && vis->clipH >= 0; }
 
+void Drawn(const vxVisual* vis, int x, int y, int w, int h) {
+    if (vis->pfnDrawn) vis->pfnDrawn(x, y, w, h);
+}
+
 // A rectangle cut to the extent; false when nothing is left.
 bool ClipRect(const SExtent& e, int& x, int& y, int& w, int& h) {
     if (x < e.x0) { w -= e.x0 - x; x = e.x0; }
@@ -188,6 +192,7 @@ void CopyOpaque(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w
     const bool same = vis->bpp == img->BPP() && vis->pixwidth == img->PixelWidth() && vis->pixwidth > 0;
     const bool to16 = vis->bpp == 16 && img->BPP() == 32;
     if (!same && !to16) return;
+    Drawn(vis, x, y, w, h);
 
     vxgLock(vis);
     if (vis->pSurface->pixels) {
@@ -384,6 +389,7 @@ void vxgClear(vxVisual* vis) {
     }
     const SExtent e = Extent(vis);
     if (e.x1 <= e.x0 || e.y1 <= e.y0) return;
+    Drawn(vis, e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0);
     CvxRect r(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0);
     SurfaceFill(vis->pSurface, &r, 0);
 }
@@ -391,6 +397,7 @@ void vxgClear(vxVisual* vis) {
 void vxgDrawBox(vxVisual* vis, int x, int y, int w, int h) {
     if (!Usable(vis) || w <= 0 || h <= 0) return;
     if (HasClip(vis) && !ClipRect(Extent(vis), x, y, w, h)) return;
+    Drawn(vis, x, y, w, h);
     CvxRect r(x, y, w, h);
     SurfaceFill(vis->pSurface, &r, vxgMapColor(vis, vis->colorfore));
 }
@@ -406,6 +413,7 @@ void vxgDrawHLine(vxVisual* vis, int x, int y, int n) {
     }
     if (x + n > e.x1) n = e.x1 - x;
     if (n <= 0) return;
+    Drawn(vis, x, y, n, 1);
 
     const Uint32 value = vxgMapColor(vis, vis->colorfore);
     vxgLock(vis);
@@ -427,6 +435,7 @@ void vxgDrawVLine(vxVisual* vis, int x, int y, int n) {
     }
     if (y + n > e.y1) n = e.y1 - y;
     if (n <= 0) return;
+    Drawn(vis, x, y, 1, n);
 
     const Uint32 value = vxgMapColor(vis, vis->colorfore);
     vxgLock(vis);
@@ -454,6 +463,7 @@ void vxgPutPixel(vxVisual* vis, int x, int y, vxColor c) {
         const SExtent e = Extent(vis);
         if (x < e.x0 || y < e.y0 || x >= e.x1 || y >= e.y1) return;
     }
+    Drawn(vis, x, y, 1, 1);
     CvxRect rect(x, y, 1, 1);
     SurfaceFill(vis->pSurface, &rect, vxgMapColor(vis, c));
 }
@@ -471,6 +481,7 @@ void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y
     if (!Usable(vis) || !img || !img->Data()) return;
     if (img->BPP() != 32 || (vis->bpp != 32 && vis->bpp != 16)) return;
     if (!ClipBlock(vis, img, sx, sy, x, y, w, h)) return;
+    Drawn(vis, x, y, w, h);
 
     vxgLock(vis);
     if (vis->pSurface->pixels) {
@@ -524,6 +535,7 @@ void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* 
         for (int i = 0; i < nLayers; ++i) vxgDrawImageAlpha(vis, cut[i].img, cut[i].sx, cut[i].sy, x, y, w, h);
         return;
     }
+    Drawn(vis, x, y, w, h);
     vxgLock(vis);
     if (vis->pSurface->pixels) {
         for (int row = 0; row < h; ++row) {
@@ -549,6 +561,7 @@ void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, i
         sx += x - x0;
         sy += y - y0;
     }
+    Drawn(dst, x, y, w, h);
     CvxRect srect(sx, sy, w, h);
     CvxRect drect(x, y, w, h);
     SurfaceCopy(src->pSurface, &srect, dst->pSurface, &drect);

@@ -32,6 +32,8 @@ struct vxVisual {
     bool bOwnsSurface = true;                  // false for a visual over another's surface
     // Drawing keeps inside this rectangle; a negative width: the whole surface.
     int clipX = 0, clipY = 0, clipW = -1, clipH = -1;
+    // While set, told of every rectangle drawn on the visual, cut to what it reaches.
+    void (*pfnDrawn)(int x, int y, int w, int h) = nullptr;
 };
 
 // type: nullptr window, "fullscreen", or "memory" (off-screen in display format).
