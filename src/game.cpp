@@ -200,9 +200,13 @@ void DrawBlockLayer(int nSet, int nSprite, int px, int py) {
 }
 
 // A block layer as a layered draw takes it: false where DrawBlockLayer draws nothing.
-bool SceneryLayer(int nSet, int nSprite, vxLayer& layer) {
+// bAnimated is set when the layer follows anim4_count.
+bool SceneryLayer(int nSet, int nSprite, vxLayer& layer, bool& bAnimated) {
     if (nSet == 0 && nSprite == 0) return false;
-    if (BlockSpriteFlags(nSet, nSprite) & SPRITE_FLAG_ANIMATED) nSprite += anim4_count;
+    if (BlockSpriteFlags(nSet, nSprite) & SPRITE_FLAG_ANIMATED) {
+        nSprite += anim4_count;
+        bAnimated = true;
+    }
     CSpriteData* pData = BlockSpriteSet(nSet);
     if (!pData || !pData->m_pImage || nSprite < 0 || nSprite >= SPRITES_PER_SET) return false;
     layer = {pData->m_pImage, (nSprite % 16) * BLOCK, (nSprite / 16) * BLOCK};
@@ -211,15 +215,11 @@ bool SceneryLayer(int nSet, int nSprite, vxLayer& layer) {
 
 // What the view shows since its last frame, so that a frame over the same place draws
 // again only the cells that change and those drawn over since.
+// Within one level and one set of sprites, a cell's picture follows from its block's four
+// bytes, and from the animation step where a layer is animated.
 struct SSceneryCell {
-    vxLayer aLayers[2];
-    int nLayers;
-    bool SameAs(const vxLayer* a, int n) const {
-        if (n != nLayers) return false;
-        for (int i = 0; i < n; ++i)
-            if (a[i].img != aLayers[i].img || a[i].sx != aLayers[i].sx || a[i].sy != aLayers[i].sy) return false;
-        return true;
-    }
+    unsigned int uBlock;
+    int nAnim;   // the animation step drawn, or -1: not animated
 };
 
 struct SScenery {
@@ -272,17 +272,25 @@ void DrawScenery() {
         const int py = ViewY(BLOCK * ly);
         for (int c = 0; c < VIEW_COLUMNS + xo_small; ++c) {
             const int px = ViewX(BLOCK * (xo + c));
+            const unsigned char* pBlock = BlockAt(xo + c, ly);
+            // A cell the level does not have shows the backdrop, as an empty one does.
+            const unsigned int uBlock = pBlock ? (unsigned int)pBlock[0] | (unsigned int)pBlock[1] << 8 |
+                                                     (unsigned int)pBlock[2] << 16 | (unsigned int)pBlock[3] << 24
+                                               : 0u;
+            SSceneryCell& cell = s.aCells[r][c];
+            if (bOver && !s.abDrawnOver[r][c] && cell.uBlock == uBlock &&
+                (cell.nAnim < 0 || cell.nAnim == anim4_count))
+                continue;
             vxLayer layers[2];
             int n = 0;
-            if (const unsigned char* pBlock = BlockAt(xo + c, ly)) {
-                if (SceneryLayer(pBlock[2], pBlock[3], layers[n])) ++n;
-                if (SceneryLayer(pBlock[0], pBlock[1], layers[n])) ++n;
+            bool bAnimated = false;
+            if (pBlock) {
+                if (SceneryLayer(pBlock[2], pBlock[3], layers[n], bAnimated)) ++n;
+                if (SceneryLayer(pBlock[0], pBlock[1], layers[n], bAnimated)) ++n;
             }
-            SSceneryCell& cell = s.aCells[r][c];
-            if (bOver && !s.abDrawnOver[r][c] && cell.SameAs(layers, n)) continue;
             vxgDrawLayered(pVisView, pBackground, px - VIEW_LEFT, py - VIEW_TOP, layers, n, px, py, BLOCK, BLOCK);
-            cell.nLayers = n;
-            for (int i = 0; i < n; ++i) cell.aLayers[i] = layers[i];
+            cell.uBlock = uBlock;
+            cell.nAnim = bAnimated ? anim4_count : -1;
         }
     }
     memset(s.abDrawnOver, 0, sizeof s.abDrawnOver);

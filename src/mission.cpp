@@ -82,6 +82,32 @@ int CSpriteData::LoadSpriteImage() {
     return m_pImage->Load(M_ReadPath(M_DataName(m_szImageFile)).c_str());
 }
 
+namespace {
+
+// The mean colour of the 16x16 block at (sx, sy), as GetPixelColor reads each pixel
+// (white past the sheet's edge, black on a sheet of another depth), without a call per pixel.
+vxColor AverageColor(const vxImage& img, int sx, int sy) {
+    if (img.BPP() != 24 && img.BPP() != 32) return vxColor(0, 0, 0, 255);
+    const int nBytes = img.PixelWidth() < 4 ? img.PixelWidth() : 4;
+    int r = 0, g = 0, b = 0;
+    for (int y = sy; y < sy + 16; y++) {
+        for (int x = sx; x < sx + 16; x++) {
+            unsigned int v = 0xFFFFFFFFu;
+            if (img.Data() && x >= 0 && y >= 0 && x < img.Width() && y < img.Height()) {
+                const unsigned char* p = img.Data() + (size_t)y * img.Pitch() + (size_t)x * img.PixelWidth();
+                v = 0;
+                for (int i = 0; i < nBytes; ++i) v |= (unsigned int)p[i] << (8 * i);
+            }
+            r += (v >> 16) & 0xFF;
+            g += (v >> 8) & 0xFF;
+            b += v & 0xFF;
+        }
+    }
+    return vxColor(r / 256, g / 256, b / 256, 255);
+}
+
+}  // namespace
+
 int CSpriteData::LoadData(const char* filename) {
     SYS_DEBUG("CSpriteData::LoadData( %s ): Loading ...\n", Str(filename));
     FILE* f = nullptr;
@@ -113,19 +139,7 @@ int CSpriteData::LoadData(const char* filename) {
         if (!ReadAttribute(f, "%lli", value)) { ok = false; break; }
         m_anTrailing[n] = value;
 
-        if (m_pImage) {
-            int r = 0, g = 0, b = 0;
-            const int sx = (n % 16) * 16, sy = (n / 16) * 16;
-            for (int y = 0; y < 16; y++) {
-                for (int x = 0; x < 16; x++) {
-                    vxColor c = m_pImage->GetPixelColor(sx + x, sy + y);
-                    r += c.r;
-                    g += c.g;
-                    b += c.b;
-                }
-            }
-            m_aAverage[n] = vxColor(r / 256, g / 256, b / 256, 255);
-        }
+        if (m_pImage) m_aAverage[n] = AverageColor(*m_pImage, (n % 16) * 16, (n / 16) * 16);
     }
     fclose(f);
     if (!ok) {
