@@ -63,7 +63,8 @@ namespace {
 struct SRect {
     int x, y, w, h;
 };
-// The view as last drawn, while a screen covers it; opened the first time it is needed.
+// The view as last drawn, while a screen covers it: the view rectangle alone, from its
+// top-left corner; opened the first time it is needed.
 vxVisual* s_pKeptView = nullptr;
 bool s_bViewKept = false;             // s_pKeptView holds all of the last view drawn
 unsigned int s_nViewGeneration = 0;
@@ -124,7 +125,7 @@ bool Overlap(const SRect& a, const SRect& b) {
 void KeepExcept(SRect r, size_t i) {
     for (; i < s_aCovered.size() && !Overlap(r, s_aCovered[i]); ++i) {}
     if (i == s_aCovered.size()) {
-        vxgDrawVisual(s_pKeptView, pVisBack, r.x, r.y, r.x, r.y, r.w, r.h);
+        vxgDrawVisual(s_pKeptView, pVisBack, r.x - pVisView->clipX, r.y - pVisView->clipY, r.x, r.y, r.w, r.h);
         return;
     }
     // The pieces of r above, below, left and right of the covered part.
@@ -137,8 +138,8 @@ void KeepExcept(SRect r, size_t i) {
 }
 
 bool OpenKeptView() {
-    if (!s_pKeptView && pVisBack)
-        s_pKeptView = vxgOpenVisual("memory", pVisBack->width, pVisBack->height, pVisBack->bpp, false);
+    if (!s_pKeptView && pVisBack && pVisView && pVisView->clipW > 0 && pVisView->clipH > 0)
+        s_pKeptView = vxgOpenVisual("memory", pVisView->clipW, pVisView->clipH, pVisBack->bpp, false);
     return s_pKeptView && pVisView;
 }
 
@@ -166,7 +167,7 @@ void GraphCoverView(int nX, int nY, int w, int h) {
             return;
         }
     }
-    vxgDrawVisual(s_pKeptView, pVisBack, nX, nY, nX, nY, w, h);
+    vxgDrawVisual(s_pKeptView, pVisBack, nX - v.x, nY - v.y, nX, nY, w, h);
     s_aCovered.push_back(r);
 }
 
@@ -184,7 +185,7 @@ void GraphRestoreView() {
     GraphViewPaintedOver();
     if (!s_bViewKept || !s_pKeptView || !pVisView) return;
     const SRect v = ViewRect();
-    vxgDrawVisual(pVisBack, s_pKeptView, v.x, v.y, v.x, v.y, v.w, v.h);
+    vxgDrawVisual(pVisBack, s_pKeptView, v.x, v.y, 0, 0, v.w, v.h);
 }
 
 void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int nX, int nY, const unsigned char* szText) {
