@@ -52,6 +52,7 @@ void LVCHECK_Run() {
     if (r.nHeroStarts > 1) NoteHeroStarts(g_pLevel);
     AddNotes(r.unfair, "unfair: ");
     AddNotes(r.unreachable, "out of reach: ");
+    AddNotes(r.skippableDoors, "skippable: ");
     char szStatus[64];
     if (!r.Ok())
         snprintf(szStatus, sizeof szStatus, "Check: %d problem%s", (int)r.problems.size(),

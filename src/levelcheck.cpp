@@ -445,6 +445,7 @@ private:
         m_maskIndex = maskIndex;
         r.bBootsUsed = r.bExitReached && !exitWithoutBoots;
         if (r.bExitReached) FindDeadEnds(r, maskIndex, edges, exitNodes);
+        FindSkippableDoors(r, maskIndex, exitNodes);
         // collectables nowhere in reach
         const SWorld open = MakeWorld(0xFFFFF);
         for (const SThingSeed& t : m_things) {
@@ -518,6 +519,27 @@ private:
         }
         edges.clear();
         edges.shrink_to_fit();
+    }
+
+    // Door bits are never taken back, so the states the search reached without a door's
+    // bit are just those a search with its switches never used would reach: a door is
+    // skippable when an exit was stood in without it. The first door of an id stands
+    // for them all.
+    void FindSkippableDoors(SLevelCheck& r, const std::map<int, unsigned>& maskIndex,
+                            const std::vector<unsigned>& exitNodes) const {
+        std::vector<bool> exitWith(maskIndex.size(), false);
+        for (unsigned n : exitNodes) exitWith[n / NPHYS] = true;
+        std::vector<int> told;
+        for (const SThingSeed& t : m_things) {
+            if (t.type != TYPE_DOOR || !DoorBit(t.id) || std::find(told.begin(), told.end(), t.id) != told.end())
+                continue;
+            told.push_back(t.id);
+            bool skipped = false;
+            for (auto& kv : maskIndex) skipped = skipped || (exitWith[kv.second] && !(kv.first & DoorBit(t.id)));
+            if (skipped)
+                r.skippableDoors.push_back({t.x, t.y, "the exit is reached without opening the door at " +
+                                                          Cell(t.x, t.y)});
+        }
     }
 
     bool TouchesHazard(const SHeroBody& h) const { return TouchedHazard(h) != nullptr; }

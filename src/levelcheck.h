@@ -14,6 +14,9 @@
 // where the exit is as near as on the quickest way (give or take a few ticks) without
 // touching a hazard. A window below LEVELCHECK_MIN_WINDOW ticks makes the level unfair,
 // and so does a hazard (spike, spike ball, test block) that every way to the exit touches.
+//
+// A door whose id the way to the exit never needs opened, with its switch never used, is
+// skippable: its key is then only a detour, which may or may not be what was meant.
 #ifndef LEVELCHECK_H
 #define LEVELCHECK_H
 
@@ -49,6 +52,7 @@ struct SLevelCheck {
     std::vector<SLevelProblem> unfair;      // jumps too tight, hazards no way avoids
     std::vector<SLevelProblem> unreachable; // collectables the hero can't get to
     std::vector<SLevelProblem> deadEnds;    // cells he can stand on but never leave for the exit
+    std::vector<SLevelProblem> skippableDoors;  // one door of each id the exit needs no switch for
     std::vector<bool> visited;              // cells the hero's feet reached, by y * width + x
     bool Ok() const { return problems.empty(); }
 };

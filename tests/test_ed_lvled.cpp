@@ -965,6 +965,26 @@ TEST_F(LevelEditorCheck, TheCheckJudgesTheEditedLevelAndFindsAnExitOutOfReach) {
               })}}));
 }
 
+// A door the hero jumps over is told of, but the level is still finishable: a designer
+// may mean it.
+TEST_F(LevelEditorCheck, ADoorTheHeroCanJumpIsANoteNotAProblem) {
+    Sprite(5, 24, TYPE_DOOR, {{0, 3}});
+    Sprite(5, 25, TYPE_DOORACTIVATOR, {{0, 3}});
+    SLevelFile lvl = Room();
+    lvl.Bg(4, 10, 5, START);
+    lvl.Fg(6, 10, 1, 9);      // the key of door 3
+    lvl.Fg(8, 9, 5, 25);
+    lvl.Fg(12, 9, 5, 24);
+    lvl.Fg(12, 10, 5, 24);
+    lvl.Fg(20, 10, 5, EXIT);
+    lvl.Save("l0.lvl");
+    Run(Tap(SDLK_c), [] {
+        EXPECT_EQ(TextAt(LVLED_STATUS_X, LVLED_STATUS_Y, 25), "Check:.finishable,.1.note");
+        EXPECT_EQ(TextAt(0, LVLED_TOOLS_Y + 16, 27), "12,9.skippable:.the.exit.is");
+        EXPECT_TRUE(Red(LVLED_VIEW_X + 12 * 16, LVLED_VIEW_Y + 9 * 16 + 8)) << "the door's top cell";
+    });
+}
+
 // ---- Test play ----------------------------------------------------------------------------
 
 // Every file under the working folder and what it holds, but the log, which may grow.

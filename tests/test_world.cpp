@@ -149,6 +149,20 @@ TEST_F(ShippedData, EveryLevelCanBePlayedThroughFairly) {
     }
 }
 
+TEST_F(ShippedData, EveryDoorIsOnTheWayToTheExit) {
+    for (CMission* m : g_apMissions) {
+        const LevelCheckSets sets = Sets(m);
+        for (int i = 0; i < m->NumLevels(); i++) {
+            SCOPED_TRACE(std::string(m->GetName()) + ": " + m->GetLevel(i)->GetFilename());
+            std::vector<unsigned char> bytes = LoadLevel(m->GetLevel(i));
+            ASSERT_EQ((size_t)LEVEL_BYTES, bytes.size());
+            const SLevelCheck r = CheckLevel(bytes.data(), sets);
+            EXPECT_TRUE(r.bExitReached);
+            for (const SLevelProblem& d : r.skippableDoors) ADD_FAILURE() << d.sText;
+        }
+    }
+}
+
 TEST_F(ShippedData, TheCampaignUsesEveryKindOfThing) {
     CMission* c = Mission("Brek Zapmor");
     ASSERT_NE(nullptr, c);
@@ -901,6 +915,37 @@ TEST(PlayCheck, AHazardEveryWayTouchesIsUnfair) {
     for (const SLevelProblem& p : high.unfair)
         EXPECT_EQ(std::string::npos, p.sText.find("touches")) << p.sText;
     EXPECT_EQ(1u, high.jumps.size()) << "the way found jumps the spike";
+}
+
+// A door the hero can get past without its switch makes its key pointless; one door of
+// each id is named.
+TEST(PlayCheck, ADoorTheExitIsReachedWithoutIsSkippable) {
+    struct SCase {
+        const char* what;
+        std::vector<std::string> rows;
+        bool skippable;
+    } cases[] = {
+        {"a door up to the ceiling", {"##########", "#...#....#", "#.ksD....#", "#.@.D..E.#", "##########"}, false},
+        {"a door with room above to jump it",
+         {"##########", "#........#", "#........#", "#.ksD....#", "#.@.D..E.#", "##########"}, true},
+        {"a door no switch opens, jumped",
+         {"##########", "#........#", "#........#", "#...D....#", "#.@.D..E.#", "##########"}, true},
+        // the quickest way opens the door, a longer one goes round it
+        {"a teleporter round the door",
+         {"################", "#.......#......#", "#.....ksD......#", "#T....@.D.E..T.#", "################"},
+         true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SLevelCheck r = CheckRoom(c.rows);
+        ASSERT_TRUE(r.bExitReached);
+        EXPECT_TRUE(r.Ok()) << "a skippable door is no fault of the level's";
+        ASSERT_EQ(c.skippable ? 1u : 0u, r.skippableDoors.size());
+        if (!c.skippable) continue;
+        const int doorX = (int)c.rows[c.rows.size() - 2].find('D');
+        EXPECT_EQ(doorX, r.skippableDoors[0].x);
+        EXPECT_EQ((int)c.rows.size() - 3, r.skippableDoors[0].y) << "the door's top cell";
+    }
 }
 
 // The keys a demo route is made of step over a spike when there is room to, and walk

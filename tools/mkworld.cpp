@@ -365,12 +365,13 @@ int Check(const std::string& dataDir, const CSpriteNames& names, bool showMaps) 
             }
             std::vector<unsigned char> bytes = BuildLevel(level);
             SLevelCheck r = CheckLevel(bytes.data(), sets);
-            bool ok = r.Ok() && r.unreachable.empty() && r.unfair.empty();
+            bool ok = r.Ok() && r.unreachable.empty() && r.unfair.empty() && r.skippableDoors.empty();
             printf("%s (%s): %s%s\n", l.source.c_str(), l.title.c_str(), ok ? "ok" : "PROBLEMS",
                    r.bBootsUsed ? ", needs the power boots" : "");
             for (const SLevelProblem& p : r.problems) printf("  problem: %s\n", p.sText.c_str());
             for (const SLevelProblem& u : r.unreachable) printf("  out of reach: %s\n", u.sText.c_str());
             for (const SLevelProblem& u : r.unfair) printf("  unfair: %s\n", u.sText.c_str());
+            for (const SLevelProblem& d : r.skippableDoors) printf("  skippable: %s\n", d.sText.c_str());
             if (r.bExitReached) {
                 int tightest = -1;
                 for (const SLevelJump& j : r.jumps)
