@@ -117,26 +117,7 @@ bool ClipBlock(const vxVisual* vis, const vxImage* img, int& sx, int& sy, int& x
 // vectors, plain code where the target has none); the pixels written are the same.
 typedef Uint32 FourPixels __attribute__((vector_size(16)));
 
-void CopyShown32(Uint8* dst, const unsigned char* src, int w) {
-    int i = 0;
-    for (; i + 4 <= w; i += 4) {
-        FourPixels s, d;
-        memcpy(&s, src + 4 * i, sizeof s);
-        memcpy(&d, dst + 4 * i, sizeof d);
-        const FourPixels hidden = (FourPixels)((s >> 24) == 0);
-        const FourPixels v = (s & ~hidden) | (d & hidden);
-        memcpy(dst + 4 * i, &v, sizeof v);
-    }
-    for (; i < w; ++i) {
-        const Uint32 s = Read32(src + 4 * i);
-        const Uint32 d = Read32(dst + 4 * i);
-        const Uint32 shown = (s >> 24) != 0 ? ~0u : 0u;
-        const Uint32 v = (s & shown) | (d & ~shown);
-        memcpy(dst + 4 * i, &v, 4);
-    }
-}
-
-// A row of top over under, where top is see-through: the pixels CopyShown32 would leave.
+// A row of top over under, where top is see-through; under may be the row written.
 void Over32(Uint8* dst, const unsigned char* top, const unsigned char* under, int w) {
     int i = 0;
     for (; i + 4 <= w; i += 4) {
@@ -153,6 +134,8 @@ void Over32(Uint8* dst, const unsigned char* top, const unsigned char* under, in
         memcpy(dst + 4 * i, &v, 4);
     }
 }
+
+void CopyShown32(Uint8* dst, const unsigned char* src, int w) { Over32(dst, src, dst, w); }
 
 // Two layers over a base row: the top one where it shows, else the middle one, else the base.
 void Over32Twice(Uint8* dst, const unsigned char* top, const unsigned char* mid, const unsigned char* base, int w) {
