@@ -15,8 +15,8 @@
 // touching a hazard. A window below LEVELCHECK_MIN_WINDOW ticks makes the level unfair,
 // and so does a hazard (spike, spike ball, test block) that every way to the exit touches.
 //
-// A door whose id the way to the exit never needs opened, with its switch never used, is
-// skippable: its key is then only a detour, which may or may not be what was meant.
+// A door is skippable when the exit can be reached without ever using its id's switches
+// (jumped over, or gone round): its key is then only a detour, which may or may not be meant.
 #ifndef LEVELCHECK_H
 #define LEVELCHECK_H
 
