@@ -84,23 +84,15 @@ int CSpriteData::LoadSpriteImage() {
 
 namespace {
 
-// The mean colour of the 16x16 block at (sx, sy), as GetPixelColor reads each pixel
-// (white past the sheet's edge, black on a sheet of another depth), without a call per pixel.
+// The mean colour of the 16x16 block at (sx, sy).
 vxColor AverageColor(const vxImage& img, int sx, int sy) {
-    if (img.BPP() != 24 && img.BPP() != 32) return vxColor(0, 0, 0, 255);
-    const int nBytes = img.PixelWidth() < 4 ? img.PixelWidth() : 4;
     int r = 0, g = 0, b = 0;
     for (int y = sy; y < sy + 16; y++) {
         for (int x = sx; x < sx + 16; x++) {
-            unsigned int v = 0xFFFFFFFFu;
-            if (img.Data() && x >= 0 && y >= 0 && x < img.Width() && y < img.Height()) {
-                const unsigned char* p = img.Data() + (size_t)y * img.Pitch() + (size_t)x * img.PixelWidth();
-                v = 0;
-                for (int i = 0; i < nBytes; ++i) v |= (unsigned int)p[i] << (8 * i);
-            }
-            r += (v >> 16) & 0xFF;
-            g += (v >> 8) & 0xFF;
-            b += v & 0xFF;
+            const vxColor c = img.GetPixelColor(x, y);
+            r += c.r;
+            g += c.g;
+            b += c.b;
         }
     }
     return vxColor(r / 256, g / 256, b / 256, 255);

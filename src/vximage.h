@@ -23,8 +23,19 @@ public:
     int SaveRAW(const char* filename);   // 0, -1 file not created, -2 empty image
 
     void PutPixel(int x, int y, unsigned int value);
-    int GetPixel(int x, int y) const;            // -1 outside or empty
-    vxColor GetPixelColor(int x, int y) const;
+    // Inline: the sprite sheets' mean colours read every pixel of every sheet.
+    int GetPixel(int x, int y) const {           // -1 outside or empty
+        if (!m_pData || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return -1;
+        const unsigned char* p = m_pData + (size_t)y * m_nPitch + (size_t)x * m_nPixelWidth;
+        unsigned int v = 0;
+        for (int i = 0; i < m_nPixelWidth && i < 4; ++i) v |= (unsigned int)p[i] << (8 * i);
+        return (int)v;
+    }
+    vxColor GetPixelColor(int x, int y) const {
+        if (m_nBPP != 24 && m_nBPP != 32) return vxColor(0, 0, 0);
+        const unsigned int v = (unsigned int)GetPixel(x, y);
+        return vxColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
     static int CalculatePixelWidth(int bpp);
 
     int Width() const { return m_nWidth; }
