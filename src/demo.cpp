@@ -336,6 +336,7 @@ struct SSession {
     int nSoakSkipAt = 0;            // tick of the next level skip
     std::vector<SDemoEvent> aSoakQueue;     // this tick's events, given one per poll
     Clock::time_point tPaceBase;
+    Clock::time_point tFirstTick, tLastTick;   // when the first and the latest tick ended
 };
 
 SSession s_session;
@@ -549,6 +550,8 @@ void TickObserver() {
     ++s.nTick;
     s.nPoll = 0;
     s.uTickStartMs = s.uNowMs;
+    s.tLastTick = Clock::now();
+    if (s.nTick == 1) s.tFirstTick = s.tLastTick;
 
     while (s.nNextFrame < s.anFrames.size() && s.anFrames[s.nNextFrame] < s.nTick) ++s.nNextFrame;
     if (s.nNextFrame < s.anFrames.size() && s.anFrames[s.nNextFrame] == s.nTick) SaveFrame();
@@ -799,6 +802,8 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
     const Clock::time_point tStart = Clock::now();
     game_startup();
     result.fWallSeconds = std::chrono::duration<double>(Clock::now() - tStart).count();
+    if (s_session.nTick > 1)
+        result.fTickSeconds = std::chrono::duration<double>(s_session.tLastTick - s_session.tFirstTick).count();
 
     GameSetTickObserver(nullptr);
     vxiSetEventObserver(nullptr);

@@ -99,6 +99,9 @@ struct SDemoResult {
     std::string sState;                 // final state, as DemoStateText
     uint64_t uHash = 0;                 // its hash
     double fWallSeconds = 0.0;          // the whole game, wall clock
+    double fTickSeconds = 0.0;          // wall clock from the end of the first tick to the
+                                        // end of the last: the ticks after the first, with
+                                        // no start-up (loading sprites and the first level)
     std::vector<double> afUpdateMs;     // wall time of every world update with drawing
                                         // (not in DEMO_SOAK)
     int nLateEvents = 0;                // events whose poll had passed when they were due

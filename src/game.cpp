@@ -809,18 +809,27 @@ void SystemKeys(bool& bMenu) {
 struct SFrameRate {
     float fStart = 0.0f;
     int nFrames = 0;
-    char szText[1024] = "";
+    char szText[32] = "";
+    // What the strip shows, and the screen's paint generation when it was drawn: the
+    // rate mostly reads the same from one tick to the next.
+    char szShown[32] = "";
+    unsigned int nShownOver = 0;
+    bool bShown = false;
 
     void Frame(float fNow) {
         ++nFrames;
         const float fElapsed = fNow - fStart;
-        snprintf(szText, sizeof szText, "%.2f", fElapsed > 0.0f ? nFrames / fElapsed : 0.0f);
+        FormatHundredths(fElapsed > 0.0f ? nFrames / fElapsed : 0.0f, szText, sizeof szText);
         if (nFrames >= 60) {
             nFrames /= 2;
             fStart += fElapsed / 2.0f;
         }
+        if (bShown && nShownOver == GraphViewGeneration() && strcmp(szText, szShown) == 0) return;
         RestoreFromSkin(pVisBack, 0, 0, FPS_STRIP_W, FPS_STRIP_H);
         DrawText(pVisBack, 0, 0, szText);
+        memcpy(szShown, szText, sizeof szShown);
+        nShownOver = GraphViewGeneration();
+        bShown = true;
     }
 };
 

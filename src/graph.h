@@ -24,8 +24,9 @@ void GraphViewDrawn();                                  // a new view is in the 
 void GraphCoverView(int x, int y, int w, int h);        // before text is laid over the view
 void GraphKeepView();                                   // before a screen covers the view
 void GraphRestoreView();                                // the kept view back into the back buffer
-// Counts the times the back buffer's view may have been painted over by other hands than
-// the view's own (a skin, the editors): a view drawn on top of the last one checks it.
+// Counts the times the back buffer may have been painted over by other hands than the
+// game's own drawing (a skin, the editors): a view or a frame-rate strip drawn on top of
+// the last one checks it.
 unsigned int GraphViewGeneration();
 void GraphViewPaintedOver();
 void GraphDrawString(vxVisual* pVis, vxImage* pImgFont, int x, int y, const unsigned char* szText);

@@ -17,4 +17,8 @@ inline int AddSaturated(int a, int b) {
 // leaving n as it was, when s does not start with one.
 bool ParseIntClamped(const char* s, int& n);
 
+// v as printf's "%.2f" writes it, into sz (at most n bytes with the end), cheaply: the
+// frame-rate strip is written every tick.
+void FormatHundredths(double v, char* sz, unsigned n);
+
 #endif

@@ -602,6 +602,19 @@ TEST_F(GameTest, TicksComeEighteenTimesASecond) {
     EXPECT_TRUE(IsGlyph(point, '.'));
 }
 
+// The strip is drawn again only when its text changes, so a screen painted over (the skin,
+// as after the in-game menu) must bring it back even when the rate reads the same.
+TEST_F(GameTest, TheFrameRateStripComesBackAfterTheScreenIsPaintedOver) {
+    std::vector<bool> abShown;
+    Play(60, {}, [&](int n) {
+        const SPixel first = ReadPixel(pVisBack, 0, 0);
+        abShown.push_back(first.kind == SPixel::GLYPH && first.a >= '0' && first.a <= '9');
+        if (n == 40 || n == 50) GameDrawSkin();
+    });
+    ASSERT_EQ(60u, abShown.size());
+    for (int n = 2; n <= 60; ++n) EXPECT_TRUE(abShown[n - 1]) << "after update " << n;
+}
+
 // A clock whose wait ends at the time asked or as soon as input is queued, the way the
 // game's own clock waits, moving virtual time on by what it waited.
 unsigned int g_uWaitingNow = 0;

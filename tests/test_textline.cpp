@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -109,6 +111,35 @@ TEST(Numbers, ClampedParsingAndSaturatedSums) {
     EXPECT_EQ(INT_MAX, AddSaturated(INT_MAX - 47, 100));
     EXPECT_EQ(INT_MIN, AddSaturated(INT_MIN + 1, -2));
     EXPECT_EQ(3, AddSaturated(1, 2));
+}
+
+// The frame-rate strip's own formatting must write what printf would, digit for digit.
+TEST(Numbers, HundredthsAsPrintfWritesThem) {
+    auto Printf = [](double v) {
+        char sz[64];
+        snprintf(sz, sizeof sz, "%.2f", v);
+        return std::string(sz);
+    };
+    auto Ours = [](double v, unsigned n = 64) {
+        char sz[64];
+        FormatHundredths(v, sz, n);
+        return std::string(sz);
+    };
+    // Exact halves (printf rounds them to even), near halves, carries into the whole
+    // part, zeros, negatives and the values printf alone can write.
+    const double cases[] = {0.0,     -0.0,     0.005,   0.015,    0.125,  0.375,   18.125,  18.135,
+                            17.995,  9.995,    99.995,  0.994999, 1e-300, 123456.785, 999999.995,
+                            -18.25,  -0.001,   1e7,     1e9,      1e300,  INFINITY, -INFINITY, NAN};
+    for (double v : cases) EXPECT_EQ(Printf(v), Ours(v)) << v;
+    // Every frame rate the strip can show comes from a float.
+    uint32_t u = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        u = u * 1664525u + 1013904223u;
+        const float f = (float)(u >> 8) / (float)(1 << (i % 24));
+        ASSERT_EQ(Printf(f), Ours(f)) << f;
+    }
+    EXPECT_EQ("18.", Ours(18.126, 4)) << "cut to the buffer, and ended";
+    EXPECT_EQ("", Ours(18.126, 1));
 }
 
 }  // namespace

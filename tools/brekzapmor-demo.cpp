@@ -284,7 +284,9 @@ int main(int argc, char** argv) {
             const SDemoFigures f = DemoFigures(result.afUpdateMs);
             printf("ticks %d\n", result.nTicks);
             printf("wall seconds %.3f\n", result.fWallSeconds);
-            const double fTicks = result.fWallSeconds > 0.0 ? result.nTicks / result.fWallSeconds : 0.0;
+            // The ticks alone: start-up before the first tick is loading, not playing.
+            printf("seconds of ticks 2-%d %.3f\n", result.nTicks, result.fTickSeconds);
+            const double fTicks = result.fTickSeconds > 0.0 ? (result.nTicks - 1) / result.fTickSeconds : 0.0;
             printf("ticks per second %.1f\n", fTicks);
             printf("present-only floor per second %.1f\n", fPresents);
             printf("ticks per second / floor %.1f %%\n", fPresents > 0.0 ? 100.0 * fTicks / fPresents : 0.0);
