@@ -377,6 +377,8 @@ SChildRun RunInChild(const SDemo& demo, const SDemoOptions& optionsIn) {
         sOut += "stalled " + std::to_string(r.nStalledTick) + "\n";
         sOut += "quit " + std::to_string(r.bStoppedByUser ? 1 : 0) + "\n";
         sOut += "updates " + std::to_string(r.afUpdateMs.size()) + "\n";
+        sOut += "wall " + std::to_string(r.fWallSeconds) + "\n";
+        sOut += "tickspan " + std::to_string(r.fTickSeconds) + "\n";
         for (const std::string& f : r.asFrameFiles) sOut += "frame " + f + "\n";
         WriteFile("result.txt", sOut);
         WriteFile("state.txt", r.sState);
@@ -404,6 +406,8 @@ SChildRun RunInChild(const SDemo& demo, const SDemoOptions& optionsIn) {
     run.result.nStalledTick = atoi(Field(sOut, "stalled").c_str());
     run.result.bStoppedByUser = Field(sOut, "quit") == "1";
     run.result.afUpdateMs.resize((size_t)atoi(Field(sOut, "updates").c_str()));
+    run.result.fWallSeconds = atof(Field(sOut, "wall").c_str());
+    run.result.fTickSeconds = atof(Field(sOut, "tickspan").c_str());
     for (const std::string& sLine : SplitLines(sOut))
         if (sLine.compare(0, 6, "frame ") == 0) run.result.asFrameFiles.push_back(sLine.substr(6));
     run.result.sState = ReadFile("state.txt");
@@ -617,6 +621,25 @@ TEST_F(DemoGame, ASignalStopsATimedReplay) {
         EXPECT_TRUE(run.result.bStoppedByUser) << nSignal;
         EXPECT_EQ(run.result.nTicks, 20) << nSignal;
     }
+}
+
+// A timed run's tick span starts as the first tick ends and stops as the last ends: a
+// stall after tick 1 is in it, one after the last tick (as the start-up before tick 1)
+// is not.
+TEST_F(DemoGame, TheTickSpanRunsFromTheFirstTicksEndToTheLasts) {
+    auto Stalled = [](int nStallAfter) {
+        SDemoOptions options = Options(DEMO_TIME);
+        options.fnAfterTick = [nStallAfter](int nTick) {
+            if (nTick == nStallAfter) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        return RunInChild(ParseOrDie(DemoText("", "end 30\n")), options);
+    };
+    const SChildRun first = Stalled(1), last = Stalled(30);
+    ASSERT_TRUE(first.bRan) << first.sFailure;
+    ASSERT_TRUE(last.bRan) << last.sFailure;
+    EXPECT_GT(last.result.fTickSeconds, 0.0);
+    EXPECT_GE(first.result.fTickSeconds - last.result.fTickSeconds, 0.25);
+    EXPECT_GE(last.result.fWallSeconds - last.result.fTickSeconds, 0.3);
 }
 
 // Coming back from an editor the game forgets the keys held, so a walk that went on
