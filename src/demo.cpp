@@ -358,6 +358,32 @@ void DemoClockDelay(unsigned int ms) {
         std::this_thread::sleep_until(tTarget);
 }
 
+// A replay knows when its next input comes, so a wait of the game loop (a poll every
+// millisecond on the demo clock) stands in for the empty polls before it: they would
+// find no event and change nothing. It counts them as polls, so every event still comes
+// at the poll it names. The last two milliseconds of the wait are always polled: the
+// loop's own deadline is a float, and it may end the tick a millisecond before ms says.
+// A recording cannot know what comes next; soaks draw new input at every poll; the
+// menus poll every 10 ms and are left as they were.
+void DemoClockWait(unsigned int ms, unsigned int stepMs) {
+    SSession& s = s_session;
+    const EDemoMode eMode = s.pOptions->eMode;
+    unsigned int nSkip = 0;
+    if (stepMs == 1 && ms > 2 && s.bLevelApplied && !s.bStalled && !s.pOptions->bEveryPoll &&
+        (eMode == DEMO_PLAY || eMode == DEMO_TIME)) {
+        nSkip = ms - 2;
+        const std::vector<SDemoEvent>& aEvents = s.pDemo->aEvents;
+        if (s.nNextEvent < aEvents.size() && aEvents[s.nNextEvent].nTick <= s.nTick) {
+            const SDemoEvent& ev = aEvents[s.nNextEvent];
+            const int nBefore = ev.nTick < s.nTick ? 0 : ev.nPoll - s.nPoll;
+            nSkip = nBefore <= 0 ? 0 : std::min(nSkip, (unsigned int)nBefore);
+        }
+    }
+    s.nPoll += (int)nSkip;
+    s.pResult->nPassedPolls += nSkip;
+    DemoClockDelay(nSkip + stepMs);
+}
+
 // The start level is reached from the first poll of the game, the same in recording and
 // in playback. The loop's first pass makes its update before it ever polls, so tick 1 is
 // still played in the mission's first level and the start level begins with tick 2.
@@ -789,7 +815,7 @@ bool DemoRunGame(SDemo& demo, const SDemoOptions& options, SDemoResult& result,
 
     Log("Demo: %s mission [%s] from level %d, seed %u\n",
         bRecord ? "recording" : "playing", demo.sMission.c_str(), demo.nLevel, demo.uSeed);
-    vxTimeSetClock(DemoClockTicks, DemoClockDelay);
+    vxTimeSetClock(DemoClockTicks, DemoClockDelay, DemoClockWait);
     if (bRecord) {
         vxiSetEventSource(RecordSource, nullptr);
         vxiSetEventObserver(RecordObserver);

@@ -92,6 +92,9 @@ struct SDemoOptions {
     FILE* pStateOut = nullptr;          // where those states go; null: standard output
     std::function<void(int)> fnAfterTick;   // called after every tick with its number
     unsigned int uSoakSeed = 1;         // DEMO_SOAK: the random player's seed
+    bool bEveryPoll = false;            // play and time: poll every millisecond, as the
+                                        // recording did, instead of passing over the
+                                        // polls before the next event (the same game)
 };
 
 struct SDemoResult {
@@ -109,6 +112,7 @@ struct SDemoResult {
     int nStalledTick = -1;              // the demo left the game waiting for input (a menu
                                         // still open when its events ran out) at this tick
     std::vector<std::string> asFrameFiles;   // BMP files written
+    long long nPassedPolls = 0;         // empty polls stood in for by a wait
 };
 
 // Plays one game of the demo's mission from its start level, the program being started

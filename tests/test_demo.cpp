@@ -379,6 +379,7 @@ SChildRun RunInChild(const SDemo& demo, const SDemoOptions& optionsIn) {
         sOut += "updates " + std::to_string(r.afUpdateMs.size()) + "\n";
         sOut += "wall " + std::to_string(r.fWallSeconds) + "\n";
         sOut += "tickspan " + std::to_string(r.fTickSeconds) + "\n";
+        sOut += "passed " + std::to_string(r.nPassedPolls) + "\n";
         for (const std::string& f : r.asFrameFiles) sOut += "frame " + f + "\n";
         WriteFile("result.txt", sOut);
         WriteFile("state.txt", r.sState);
@@ -408,6 +409,7 @@ SChildRun RunInChild(const SDemo& demo, const SDemoOptions& optionsIn) {
     run.result.afUpdateMs.resize((size_t)atoi(Field(sOut, "updates").c_str()));
     run.result.fWallSeconds = atof(Field(sOut, "wall").c_str());
     run.result.fTickSeconds = atof(Field(sOut, "tickspan").c_str());
+    run.result.nPassedPolls = atoll(Field(sOut, "passed").c_str());
     for (const std::string& sLine : SplitLines(sOut))
         if (sLine.compare(0, 6, "frame ") == 0) run.result.asFrameFiles.push_back(sLine.substr(6));
     run.result.sState = ReadFile("state.txt");
@@ -640,6 +642,36 @@ TEST_F(DemoGame, TheTickSpanRunsFromTheFirstTicksEndToTheLasts) {
     EXPECT_GT(last.result.fTickSeconds, 0.0);
     EXPECT_GE(first.result.fTickSeconds - last.result.fTickSeconds, 0.25);
     EXPECT_GE(last.result.fWallSeconds - last.result.fTickSeconds, 0.3);
+}
+
+// A replay passes over the empty polls before its next event; played poll by poll, as it
+// was recorded, every tick must end in the same state. The events sit at a tick's first
+// and last polls, one past them (late either way), in the in-game menu, and on the keys
+// read at every poll (debug overlay, music, health, a cheat).
+TEST_F(DemoGame, PassingOverEmptyPollsPlaysTheSameGame) {
+    const SDemo demo = ParseOrDie(DemoText("3 down RIGHT\n5 54 down RCTRL\n5 55 up RCTRL\n"
+                                           "6 0 down RCTRL\n6 1 up RCTRL\n8 1 down D\n8 2 up D\n"
+                                           "10 27 down H\n10 28 up H\n12 0 down M\n12 1 up M\n"
+                                           "14 10 down LSHIFT\n14 11 down BACKSPACE\n14 12 down P\n"
+                                           "15 0 up P\n15 0 up BACKSPACE\n15 0 up LSHIFT\n"
+                                           "20 0 up RIGHT\n22 0 down ESCAPE\n22 1 up ESCAPE\n"
+                                           "22 100 down RETURN\n22 110 up RETURN\n25 70 down LEFT\n"
+                                           "30 0 up LEFT\n",
+                                           "end 40\n"));
+    SDemoOptions every = Options(DEMO_TIME, 1);
+    every.bEveryPoll = true;
+    const SChildRun polled = RunInChild(demo, every);
+    const SChildRun passed = RunInChild(demo, Options(DEMO_TIME, 1));
+    ASSERT_TRUE(polled.bRan) << polled.sFailure;
+    ASSERT_TRUE(passed.bRan) << passed.sFailure;
+    EXPECT_EQ(passed.result.nTicks, 40);
+    EXPECT_GT(polled.result.nLateEvents, 0);
+    EXPECT_EQ(passed.result.nLateEvents, polled.result.nLateEvents);
+    ASSERT_EQ(passed.states.size(), polled.states.size());
+    for (const auto& tick : polled.states) EXPECT_EQ(passed.states.at(tick.first), tick.second);
+    EXPECT_EQ(passed.result.uHash, polled.result.uHash);
+    EXPECT_EQ(polled.result.nPassedPolls, 0);
+    EXPECT_GT(passed.result.nPassedPolls, 40 * 40) << "most of the 55 polls a tick are passed over";
 }
 
 // Coming back from an editor the game forgets the keys held, so a walk that went on

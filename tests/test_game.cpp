@@ -622,7 +622,7 @@ int g_nWaits = 0;
 unsigned int WaitingTicks() { return g_uWaitingNow; }
 void WaitingDelay(unsigned int ms) { g_uWaitingNow += ms; }
 void (*g_pfnWaitingHook)(unsigned int) = nullptr;
-void WaitingWait(unsigned int ms) {
+void WaitingWait(unsigned int ms, unsigned int) {
     ++g_nWaits;
     for (unsigned int i = 0; i < ms; ++i) {
         ++g_uWaitingNow;

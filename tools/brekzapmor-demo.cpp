@@ -291,6 +291,7 @@ int main(int argc, char** argv) {
             printf("present-only floor per second %.1f\n", fPresents);
             printf("ticks per second / floor %.1f %%\n", fPresents > 0.0 ? 100.0 * fTicks / fPresents : 0.0);
             printf("update ms mean %.4f median %.4f max %.4f\n", f.fMeanMs, f.fMedianMs, f.fMaxMs);
+            printf("empty polls passed over %lld\n", result.nPassedPolls);
         }
         if (result.nLateEvents > 0)
             fprintf(stderr, "%s: %d events named a poll their tick does not have; they came at the "

@@ -47,7 +47,7 @@ bool InputWaiting()
 #endif
 }
 
-void SdlWaitForInput(unsigned int ms)
+void SdlWaitForInput(unsigned int ms, unsigned int)
 {
     const Uint32 uStart = SDL_GetTicks();
     for (;;) {
@@ -118,7 +118,7 @@ void vxTimeDelay(unsigned int ms)
 void vxTimeWaitForInput(unsigned int ms, unsigned int stepMs)
 {
     if (s_pfnWait)
-        s_pfnWait(ms);
+        s_pfnWait(ms, stepMs);
     else
         s_pfnDelay(stepMs);
 }

@@ -16,9 +16,11 @@ void vxTimeDelay(unsigned int ms);  // sleep
 void vxTimeWaitForInput(unsigned int ms, unsigned int stepMs = 1);
 
 // The clock seam: nullptr restores SDL_GetTicks / SDL_Delay and SDL's input wait.
+// A wait is told the step its caller's polls took on a clock without a wait, so a
+// replay that knows its next input can stand in for the empty polls before it.
 typedef unsigned int (*vxTimeTicksFn)();
 typedef void (*vxTimeDelayFn)(unsigned int ms);
-typedef void (*vxTimeWaitFn)(unsigned int ms);
+typedef void (*vxTimeWaitFn)(unsigned int ms, unsigned int stepMs);
 void vxTimeSetClock(vxTimeTicksFn ticks, vxTimeDelayFn delay, vxTimeWaitFn wait = nullptr);
 
 // A virtual clock that advances only when slept on (or by hand): vxTimeUseVirtualClock
