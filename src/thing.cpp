@@ -335,6 +335,7 @@ void DeleteThingAt(int nIndex) { delete DetachThingAt(nIndex); }
 
 namespace {
 int s_nWorldPasses = 0;
+size_t s_nMarkedForSweep = 0;   // things marked in passes since the last sweep
 }
 
 CWorldPass::CWorldPass() { ++s_nWorldPasses; }
@@ -355,22 +356,27 @@ void RemoveThing(CThing* pThing, int nHow) {
     }
     // No longer a wall from now on, as if it had gone at once.
     pThing->m_nRemoval = nHow;
+    ++s_nMarkedForSweep;
     pThing->m_bListed = false;
     UnindexSolid(pThing);
 }
 
 void SweepWorld() {
-    size_t nKept = 0;
-    for (CThing* pThing : g_apThings) {
-        if (!pThing->IsRemoved()) {
-            g_apThings[nKept++] = pThing;
-        } else if (pThing->m_nRemoval == THING_DELETE) {
-            delete pThing;
-        } else {
-            pThing->m_nRemoval = 0;  // the inventory's, as a thing out of any list
+    // Most passes remove nothing: then the list stays as it is, untouched.
+    if (s_nMarkedForSweep > 0) {
+        s_nMarkedForSweep = 0;
+        size_t nKept = 0;
+        for (CThing* pThing : g_apThings) {
+            if (!pThing->IsRemoved()) {
+                g_apThings[nKept++] = pThing;
+            } else if (pThing->m_nRemoval == THING_DELETE) {
+                delete pThing;
+            } else {
+                pThing->m_nRemoval = 0;  // the inventory's, as a thing out of any list
+            }
         }
+        g_apThings.resize(nKept);
     }
-    g_apThings.resize(nKept);
     SweepBullets();
 }
 
