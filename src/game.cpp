@@ -213,37 +213,41 @@ bool SceneryLayer(int nSet, int nSprite, vxLayer& layer, bool& bAnimated) {
     return true;
 }
 
-// What the view shows since its last frame, so that a frame over the same place draws
-// again only the cells that change and those drawn over since.
-// Within one level and one set of sprites, a cell's picture follows from its block's four
-// bytes, and from the animation step where a layer is animated.
-struct SSceneryCell {
+// What the view shows since its last frame, so that a frame draws again only the strips
+// of the screen whose picture changes and those drawn over since.
+// The backdrop is fixed to the screen and the view moves in steps of half a cell, so the
+// view is tracked in strips half a cell wide: each shows the backdrop at its place and one
+// half of one cell's layers. Within one level and one set of sprites that half follows
+// from its block's four bytes, which half it is, and the animation step where a layer is
+// animated. A scroll then leaves alone the strips over sky, or over walls of one block.
+enum { STRIP = BLOCK / 2, VIEW_STRIPS = VIEW_COLUMNS * BLOCK / STRIP };
+
+struct SSceneryStrip {
     unsigned int uBlock;
-    int nAnim;   // the animation step drawn, or -1: not animated
+    signed char nHalf;   // 0 the cell's left half, 1 its right; 0 for an empty block
+    signed char nAnim;   // the animation step drawn, or -1: not animated
 };
 
 struct SScenery {
     bool bShown = false;
-    int nXo = 0, nYo = 0, nXoSmall = 0;
     const vxImage* pBackdrop = nullptr;
     unsigned int nLevel = 0, nView = 0;
-    SSceneryCell aCells[VIEW_ROWS][VIEW_COLUMNS + 1];
-    bool abDrawnOver[VIEW_ROWS][VIEW_COLUMNS + 1];
+    SSceneryStrip aStrips[VIEW_ROWS][VIEW_STRIPS];
+    bool abDrawnOver[VIEW_ROWS][VIEW_STRIPS];
 };
 SScenery s_scenery;
 
-// The cells under a rectangle of the screen drawn over the scenery (clipped to the view).
+// The strips under a rectangle of the screen drawn over the scenery (clipped to the view).
 void SceneryDrawnOver(int px, int py, int w, int h) {
-    const int nLeft = VIEW_LEFT - 8 * xo_small;
-    int c0 = (px - nLeft) / BLOCK, c1 = (px + w - 1 - nLeft) / BLOCK;
-    int r0 = (py - VIEW_TOP) / BLOCK, r1 = (py + h - 1 - VIEW_TOP) / BLOCK;
     if (w <= 0 || h <= 0 || px + w <= VIEW_LEFT || py + h <= VIEW_TOP) return;
-    if (c0 < 0) c0 = 0;
+    int k0 = (px - VIEW_LEFT) / STRIP, k1 = (px + w - 1 - VIEW_LEFT) / STRIP;
+    int r0 = (py - VIEW_TOP) / BLOCK, r1 = (py + h - 1 - VIEW_TOP) / BLOCK;
+    if (k0 < 0) k0 = 0;
     if (r0 < 0) r0 = 0;
-    if (c1 > VIEW_COLUMNS) c1 = VIEW_COLUMNS;
+    if (k1 > VIEW_STRIPS - 1) k1 = VIEW_STRIPS - 1;
     if (r1 > VIEW_ROWS - 1) r1 = VIEW_ROWS - 1;
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) s_scenery.abDrawnOver[r][c] = true;
+        for (int k = k0; k <= k1; ++k) s_scenery.abDrawnOver[r][k] = true;
 }
 
 // Text over the view from the back buffer: kept for the screens that cover the view,
@@ -258,29 +262,36 @@ bool BackdropFillsView() {
            pBackground->Height() >= VIEW_ROWS * BLOCK;
 }
 
-// The backdrop and both block layers cell by cell, so that each pixel of the view is
+// The backdrop and both block layers strip by strip, so that each pixel of the view is
 // written once: the same picture as the backdrop drawn whole and DrawBlocks over it.
 void DrawScenery() {
     SScenery& s = s_scenery;
-    // Anything else that painted the view, or another place, draws it all.
+    // Anything else that painted the view draws it all.
     pVisView->pfnDrawn = nullptr;
-    const bool bOver = s.bShown && s.nXo == xo && s.nYo == yo && s.nXoSmall == xo_small &&
-                       s.pBackdrop == pBackground && s.nLevel == s_nLevelGeneration &&
+    const bool bOver = s.bShown && s.pBackdrop == pBackground && s.nLevel == s_nLevelGeneration &&
                        s.nView == GraphViewGeneration();
     for (int r = 0; r < VIEW_ROWS; ++r) {
         const int ly = yo + r;
         const int py = ViewY(BLOCK * ly);
         for (int c = 0; c < VIEW_COLUMNS + xo_small; ++c) {
-            const int px = ViewX(BLOCK * (xo + c));
             const unsigned char* pBlock = BlockAt(xo + c, ly);
             // A cell the level does not have shows the backdrop, as an empty one does.
             const unsigned int uBlock = pBlock ? (unsigned int)pBlock[0] | (unsigned int)pBlock[1] << 8 |
                                                      (unsigned int)pBlock[2] << 16 | (unsigned int)pBlock[3] << 24
                                                : 0u;
-            SSceneryCell& cell = s.aCells[r][c];
-            if (bOver && !s.abDrawnOver[r][c] && cell.uBlock == uBlock &&
-                (cell.nAnim < 0 || cell.nAnim == anim4_count))
-                continue;
+            // The cell's halves that are on the screen and show something else than before.
+            int nFirst = -1, nLast = -1;
+            for (int nHalf = 0; nHalf < 2; ++nHalf) {
+                const int k = 2 * c - xo_small + nHalf;
+                if (k < 0 || k >= VIEW_STRIPS) continue;
+                const SSceneryStrip& strip = s.aStrips[r][k];
+                if (bOver && !s.abDrawnOver[r][k] && strip.uBlock == uBlock &&
+                    strip.nHalf == (uBlock ? nHalf : 0) && (strip.nAnim < 0 || strip.nAnim == anim4_count))
+                    continue;
+                if (nFirst < 0) nFirst = nHalf;
+                nLast = nHalf;
+            }
+            if (nFirst < 0) continue;
             vxLayer layers[2];
             int n = 0;
             bool bAnimated = false;
@@ -288,16 +299,18 @@ void DrawScenery() {
                 if (SceneryLayer(pBlock[2], pBlock[3], layers[n], bAnimated)) ++n;
                 if (SceneryLayer(pBlock[0], pBlock[1], layers[n], bAnimated)) ++n;
             }
-            vxgDrawLayered(pVisView, pBackground, px - VIEW_LEFT, py - VIEW_TOP, layers, n, px, py, BLOCK, BLOCK);
-            cell.uBlock = uBlock;
-            cell.nAnim = bAnimated ? anim4_count : -1;
+            const int dx = STRIP * nFirst;
+            for (int i = 0; i < n; ++i) layers[i].sx += dx;
+            const int px = ViewX(BLOCK * (xo + c)) + dx;
+            vxgDrawLayered(pVisView, pBackground, px - VIEW_LEFT, py - VIEW_TOP, layers, n, px, py,
+                           STRIP * (nLast - nFirst + 1), BLOCK);
+            for (int nHalf = nFirst; nHalf <= nLast; ++nHalf)
+                s.aStrips[r][2 * c - xo_small + nHalf] = {uBlock, (signed char)(uBlock ? nHalf : 0),
+                                                          (signed char)(bAnimated ? anim4_count : -1)};
         }
     }
     memset(s.abDrawnOver, 0, sizeof s.abDrawnOver);
     s.bShown = true;
-    s.nXo = xo;
-    s.nYo = yo;
-    s.nXoSmall = xo_small;
     s.pBackdrop = pBackground;
     s.nLevel = s_nLevelGeneration;
     s.nView = GraphViewGeneration();

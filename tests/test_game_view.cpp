@@ -252,8 +252,56 @@ TEST_F(GameView, GodModeAndDebugOverlays) {
 
 // ---- Frames drawn over the last one --------------------------------------------------
 
-// A frame over the same place draws again only the cells that change and those painted
-// since: whatever happened in between, it must look as a frame drawn afresh.
+// Sprites whose pixels differ across each one, so that a half or a row drawn from the
+// wrong place shows: by n % 4 wholly shown, see-through in rows or in its right half,
+// or see-through in a scatter.
+unsigned int TexturedPixel(int n, int qx, int qy) {
+    bool bShown = true;
+    switch (n % 4) {
+        case 1: bShown = qy >= 4 && (qy < 8 || (qx + qy) % 3 != 0); break;
+        case 2: bShown = qx < 8; break;
+        case 3: bShown = (qx * 7 + qy * 3 + n) % 5 != 0; break;
+    }
+    return (bShown ? 0xFF000000u : 0u) | ((unsigned)(n * 2) << 16) | ((unsigned)(qx * 16 + qy) << 8) | 33u;
+}
+
+std::string TexturedSheetTga() {
+    std::string px;
+    for (int py = 0; py < 128; ++py)
+        for (int qx = 0; qx < 256; ++qx) px += Bgra(TexturedPixel((py / 16) * 16 + qx / 16, qx % 16, py % 16));
+    return MakeTga(2, 256, 128, 32, 0x28, px);
+}
+
+std::string TexturedBackdropTga() {
+    std::string px;
+    for (int py = 0; py < 160; ++py)
+        for (int qx = 0; qx < 192; ++qx) px += Bgra(0xFF000000u | (unsigned)qx << 16 | (unsigned)py << 8 | 0x55u);
+    return MakeTga(2, 192, 160, 32, 0x28, px);
+}
+
+// The pattern, with runs of one block (where a scroll by half a cell shows the same block's
+// other half in the same place), blocks of both layers and gaps.
+SLevelFile SceneryLevel() {
+    SLevelFile lvl = PatternLevel();
+    for (int cx = 18; cx <= 50; ++cx) {
+        lvl.Fg(cx, 14, 0, S0_DECOR + 1);
+        if (cx % 3 != 0) lvl.Fg(cx, 15, 0, S0_DECOR + 2);
+        lvl.bytes[(size_t)(16 * LEVEL_WIDTH + cx) * 4 + 3] = (unsigned char)(S0_DECOR + 4 + cx % 2);
+        if (cx % 4 == 0) lvl.Fg(cx, 16, 0, S0_DECOR + 3);
+        if (cx % 5 < 3) lvl.Fg(cx, 18, 0, S0_DECOR + 6);
+    }
+    return lvl;
+}
+
+void ScrollBy(int nHalves, int nRows) {
+    const int nAt = 2 * xo + xo_small + nHalves;
+    xo = nAt / 2;
+    xo_small = nAt % 2;
+    yo += nRows;
+}
+
+// A frame draws again only the strips of the view that change and those painted since:
+// whatever happened in between, it must look as a frame drawn afresh.
 TEST_F(GameView, AFrameOverTheLastLooksAsOneDrawnAfresh) {
     struct SCase {
         const char* szName;
@@ -281,8 +329,34 @@ TEST_F(GameView, AFrameOverTheLastLooksAsOneDrawnAfresh) {
              vxgDrawBox(pVisBack, 0, 0, 320, 200);
              GraphRestoreView();
          }},
+        {"a scroll half a cell right, a sprite over the view before", [] {
+             vxgDrawImageAlpha(pVisView, BlockSpriteSet(0)->m_pImage, 16 * 7, 0, 90, 77, 16, 16);
+             ScrollBy(1, 0);
+         }},
+        {"a scroll half a cell left, a sprite over the view before", [] {
+             vxgDrawImageAlpha(pVisView, BlockSpriteSet(0)->m_pImage, 16 * 7, 0, 17, 140, 16, 16);
+             ScrollBy(-1, 0);
+         }},
+        {"a scroll a cell right, a sprite over the view before", [] {
+             vxgDrawImageAlpha(pVisView, BlockSpriteSet(0)->m_pImage, 16 * 7, 0, 196, 100, 16, 16);
+             ScrollBy(2, 0);
+         }},
+        {"a scroll a cell left, a sprite over the view before", [] {
+             vxgDrawImageAlpha(pVisView, BlockSpriteSet(0)->m_pImage, 16 * 7, 0, 123, 69, 16, 16);
+             ScrollBy(-2, 0);
+         }},
+        {"a scroll a row down and half a cell right", [] { ScrollBy(1, 1); }},
+        {"a scroll a row up, an animated block turning", [] {
+             g_pLevel[((yo + 4) * LEVEL_WIDTH + xo + 2) * 4 + 1] = S0_ANIMATED;
+             ++anim4_count;
+             ScrollBy(0, -1);
+         }},
     };
-    PatternLevel().Save("l0.lvl");
+    // Pictures that differ across each sprite and the backdrop, so that a strip drawn from
+    // the wrong half or place is seen.
+    WriteFile("data/set0.tga", TexturedSheetTga());
+    WriteFile("data/back.tga", TexturedBackdropTga());
+    SceneryLevel().Save("l0.lvl");
     LoadMission("data/back.tga");
     StartLevelOnly();
     const auto View = [] {
