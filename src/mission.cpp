@@ -45,14 +45,82 @@ bool ParseSetNumber(const char* s, int& out) {
     return true;
 }
 
-// One number of an attribute file, by a format that reads a long long: the file is
-// hand-edited, and a value past int is clamped rather than left to scanf.
-bool ReadAttribute(FILE* f, const char* fmt, int& value) {
-    long long v = 0;
-    if (fscanf(f, fmt, &v) != 1) return false;
-    value = ClampToInt(v);
-    return true;
-}
+// The numbers of an attribute file, read as scanf's "%lli" reads them (any base, an
+// optional sign, leading white space skipped), and clamped rather than left to scanf
+// when past int: the file is hand-edited. One scanf call per number made the sets'
+// attributes a large part of starting a game.
+class CAttributeReader {
+public:
+    explicit CAttributeReader(FILE* f) : m_pFile(f) {}
+
+    // False at the end of the file or at a token that is not a number; as with scanf,
+    // the character that stopped it is left unread.
+    bool Number(int& value) {
+        SkipSpace();
+        bool bNegative = false;
+        if (Peek() == '+' || Peek() == '-') {
+            bNegative = Peek() == '-';
+            Take();
+        }
+        int nBase = 10;
+        bool bDigits = false;
+        if (Peek() == '0') {
+            // A lone "0x" is the number 0, its "x" used up, as scanf has it.
+            Take();
+            bDigits = true;
+            nBase = 8;
+            if (Peek() == 'x' || Peek() == 'X') {
+                Take();
+                nBase = 16;
+            }
+        }
+        // Far past int and still far inside long long: the clamp below gives what a
+        // long long read and clamped would, however long the digits run.
+        const long long kBeyondInt = 1LL << 40;
+        long long v = 0;
+        for (int d; (d = DigitValue(Peek(), nBase)) >= 0; Take()) {
+            bDigits = true;
+            v = v * nBase + d;
+            if (v > kBeyondInt) v = kBeyondInt;
+        }
+        if (!bDigits) return false;
+        value = ClampToInt(bNegative ? -v : v);
+        return true;
+    }
+
+    // The "," between extras; scanf's " ," took white space and the comma when there.
+    void SkipComma() {
+        SkipSpace();
+        if (Peek() == ',') Take();
+    }
+
+private:
+    static int DigitValue(int c, int nBase) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        return d < nBase ? d : -1;
+    }
+    static bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    void SkipSpace() {
+        while (IsSpace(Peek())) Take();
+    }
+    int Peek() {
+        if (m_nAt == m_nHeld) {
+            m_nAt = 0;
+            m_nHeld = fread(m_aBuffer, 1, sizeof m_aBuffer, m_pFile);
+            if (m_nHeld == 0) return EOF;
+        }
+        return m_aBuffer[m_nAt];
+    }
+    void Take() { m_nAt++; }
+
+    FILE* m_pFile;
+    unsigned char m_aBuffer[8192] = {};
+    size_t m_nAt = 0;
+    size_t m_nHeld = 0;
+};
 
 }  // namespace
 
@@ -118,17 +186,19 @@ int CSpriteData::LoadData(const char* filename) {
     // Each value is stored as soon as it is read, so a file that stops part-way leaves the
     // sprites before it updated and the rest as they were. A token that is not a number
     // counts as the end of the data.
+    CAttributeReader in(f);
     int value;
-    bool ok = ReadAttribute(f, "%lli", value);     // sprite count; always 128
+    bool ok = in.Number(value);     // sprite count; always 128
     for (int n = 0; ok && n < SPRITES_PER_SET; n++) {
-        if (!ReadAttribute(f, "%lli", value)) { ok = false; break; }
+        if (!in.Number(value)) { ok = false; break; }
         m_anType[n] = value;
         for (int e = 0; e < SPRITE_EXTRAS; e++) {
-            if (!ReadAttribute(f, e + 1 < SPRITE_EXTRAS ? "%lli ," : "%lli", value)) { ok = false; break; }
+            if (!in.Number(value)) { ok = false; break; }
             m_anExtras[n][e] = value;
+            if (e + 1 < SPRITE_EXTRAS) in.SkipComma();
         }
         if (!ok) break;
-        if (!ReadAttribute(f, "%lli", value)) { ok = false; break; }
+        if (!in.Number(value)) { ok = false; break; }
         m_anTrailing[n] = value;
 
         if (m_pImage) m_aAverage[n] = AverageColor(*m_pImage, (n % 16) * 16, (n / 16) * 16);

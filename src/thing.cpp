@@ -155,6 +155,8 @@ CThingFactory::~CThingFactory() {
     m_pDescriptors = nullptr;
     delete m_pDuplicates;
     m_pDuplicates = nullptr;
+    delete m_pPlaceOfType;
+    m_pPlaceOfType = nullptr;
 }
 
 int CThingFactory::Register(int nType, PAllocator pAllocate, PInitializer pPerLevelInit) {
@@ -169,7 +171,25 @@ int CThingFactory::Register(int nType, PAllocator pAllocate, PInitializer pPerLe
     size_t nAt = 0;
     while (nAt < m_pDescriptors->size() && RegistryRank((*m_pDescriptors)[nAt].nType) <= nRank) nAt++;
     m_pDescriptors->insert(m_pDescriptors->begin() + (long)nAt, SDescriptor{nType, pAllocate, pPerLevelInit});
+    IndexTypes();
     return (int)nAt;
+}
+
+namespace {
+// Types past this are looked for along the list; the game's own are far below it.
+const int kIndexedTypes = 1024;
+}  // namespace
+
+void CThingFactory::IndexTypes() {
+    if (!m_pPlaceOfType) m_pPlaceOfType = new std::vector<int>();
+    std::vector<int>& anPlace = *m_pPlaceOfType;
+    anPlace.clear();
+    for (size_t i = 0; i < m_pDescriptors->size(); i++) {
+        const int nType = (*m_pDescriptors)[i].nType;
+        if (nType < 0 || nType >= kIndexedTypes) continue;
+        if (nType >= (int)anPlace.size()) anPlace.resize((size_t)nType + 1, -1);
+        anPlace[(size_t)nType] = (int)i;
+    }
 }
 
 void CThingFactory::ReportDuplicates() {
@@ -179,15 +199,24 @@ void CThingFactory::ReportDuplicates() {
     m_pDuplicates->clear();
 }
 
-CThing* CThingFactory::Allocate(int nType) const {
+const CThingFactory::SDescriptor* CThingFactory::Find(int nType) const {
     if (!m_pDescriptors) return nullptr;
-    for (const SDescriptor& d : *m_pDescriptors) {
-        if (d.nType != nType || !d.pAllocate) continue;
-        CThing* pThing = d.pAllocate();
-        if (pThing) pThing->SetType(nType);
-        return pThing;
+    if (nType >= 0 && nType < kIndexedTypes) {
+        if (!m_pPlaceOfType || nType >= (int)m_pPlaceOfType->size()) return nullptr;
+        const int nAt = (*m_pPlaceOfType)[(size_t)nType];
+        return nAt < 0 ? nullptr : &(*m_pDescriptors)[(size_t)nAt];
     }
+    for (const SDescriptor& d : *m_pDescriptors)
+        if (d.nType == nType) return &d;
     return nullptr;
+}
+
+CThing* CThingFactory::Allocate(int nType) const {
+    const SDescriptor* d = Find(nType);
+    if (!d || !d->pAllocate) return nullptr;
+    CThing* pThing = d->pAllocate();
+    if (pThing) pThing->SetType(nType);
+    return pThing;
 }
 
 void CThingFactory::PerLevelInitialize() const {
@@ -196,12 +225,7 @@ void CThingFactory::PerLevelInitialize() const {
         if (d.pPerLevelInit) d.pPerLevelInit();
 }
 
-bool CThingFactory::IsRegistered(int nType) const {
-    if (!m_pDescriptors) return false;
-    for (const SDescriptor& d : *m_pDescriptors)
-        if (d.nType == nType) return true;
-    return false;
-}
+bool CThingFactory::IsRegistered(int nType) const { return Find(nType) != nullptr; }
 
 int CThingFactory::Count() const { return m_pDescriptors ? (int)m_pDescriptors->size() : 0; }
 

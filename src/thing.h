@@ -187,6 +187,11 @@ public:
 private:
     std::vector<SDescriptor>* m_pDescriptors;    // created by the first Register
     std::vector<int>* m_pDuplicates = nullptr;   // types refused, not yet logged
+    // Place in m_pDescriptors of each type from 0 up, -1 for none: a level's set-up asks
+    // for every cell of both layers, nearly all of them types without a class.
+    std::vector<int>* m_pPlaceOfType = nullptr;
+    void IndexTypes();
+    const SDescriptor* Find(int nType) const;
 };
 
 // Place of a type in the registry's fixed order; types outside it share the last place.

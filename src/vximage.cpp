@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "safe_write.h"
 #include "sys_error.h"
@@ -18,14 +21,42 @@ const uint64_t kMaxImageBytes = 64u * 1024u * 1024u;
 
 const int kTgaHeaderSize = 18;
 
-// Zero-filled buffer of height rows of pitch bytes, or null when the size is
-// nonsensical or memory is short. The size is worked out in 64 bits so that a 32-bit
+// Buffer of height rows of pitch bytes, zero-filled when asked, or null when the size
+// is nonsensical or memory is short. The size is worked out in 64 bits so that a 32-bit
 // machine cannot wrap around to a small buffer.
-unsigned char* AllocPixels(int height, int64_t pitch) {
+unsigned char* AllocPixels(int height, int64_t pitch, bool bZero = true) {
     if (height <= 0 || pitch < 0) return nullptr;
     const uint64_t size = (uint64_t)height * (uint64_t)pitch;
     if (size > kMaxImageBytes) return nullptr;
-    return new (std::nothrow) unsigned char[size == 0 ? 1 : (size_t)size]();
+    const size_t n = size == 0 ? 1 : (size_t)size;
+    return bZero ? new (std::nothrow) unsigned char[n]() : new (std::nothrow) unsigned char[n];
+}
+
+// Targa's 16-bit pixels have their bytes the other way round from the image's.
+void SwapBytePairs(unsigned char* p, size_t nBytes) {
+    for (size_t i = 0; i + 1 < nBytes; i += 2) std::swap(p[i], p[i + 1]);
+}
+
+// Bottom-up rows turned top-down.
+void FlipRows(unsigned char* p, int height, size_t pitch) {
+    std::vector<unsigned char> row(pitch);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        unsigned char* a = p + (size_t)top * pitch;
+        unsigned char* b = p + (size_t)bottom * pitch;
+        memcpy(row.data(), a, pitch);
+        memcpy(a, b, pitch);
+        memcpy(b, row.data(), pitch);
+    }
+}
+
+// 24-bit pixels made 32-bit and opaque.
+void WidenRow(const unsigned char* in, size_t nPixels, unsigned char* out) {
+    for (size_t px = 0; px < nPixels; ++px, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+    }
 }
 
 bool HasExtension(const char* lowered, const char* ext) {
@@ -125,9 +156,13 @@ int vxImage::LoadTGA(const char* filename) {
     const int bpp = depth == 16 ? 16 : 32;
     const int pixelWidth = CalculatePixelWidth(bpp);
     const int pitch = width * pixelWidth;
-    unsigned char* data = AllocPixels(height, pitch);
-    unsigned char* row = data ? new (std::nothrow) unsigned char[(size_t)width * filePixel] : nullptr;
-    if (!row) {
+    const size_t fileRowBytes = (size_t)width * filePixel;
+    const size_t fileBytes = fileRowBytes * (size_t)height;
+    // Pixels the size they are in memory are read straight into the image; 24-bit ones
+    // go through a buffer of their own to be widened.
+    unsigned char* data = AllocPixels(height, pitch, false);
+    unsigned char* raw = data && filePixel != pixelWidth ? new (std::nothrow) unsigned char[fileBytes] : data;
+    if (!raw) {
         SYS_ERROR("vxImage::LoadTGA(%s): image too large (%dx%d)\n", filename, width, height);
         delete[] data;
         fclose(f);
@@ -136,42 +171,25 @@ int vxImage::LoadTGA(const char* filename) {
 
     // The ID field is skipped; a file that ends inside it simply has no pixels.
     unsigned char idField[256];
-    bool truncated = idLength > 0 && fread(idField, 1, (size_t)idLength, f) != (size_t)idLength;
-
-    const size_t fileRowBytes = (size_t)width * filePixel;
-    for (int i = 0; i < height && !truncated; ++i) {
-        const size_t got = fread(row, 1, fileRowBytes, f);
-        if (got < fileRowBytes) truncated = true;
-        // Only whole pixels are taken; what the file does not hold stays zero.
-        const int count = (int)(got / filePixel);
-        unsigned char* out = data + (size_t)(topDown ? i : height - 1 - i) * pitch;
-        const unsigned char* in = row;
-        for (int px = 0; px < count; ++px, in += filePixel) {
-            switch (depth) {
-            case 16:
-                out[0] = in[1];
-                out[1] = in[0];
-                out += 2;
-                break;
-            case 24:
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-                out[3] = 255;
-                out += 4;
-                break;
-            default:
-                memcpy(out, in, 4);
-                out += 4;
-                break;
-            }
-        }
-    }
-    if (truncated)
-        SYS_WARNING("vxImage::LoadTGA(%s): file ends early, missing pixels left blank\n", filename);
-
-    delete[] row;
+    const bool bNoPixels = idLength > 0 && fread(idField, 1, (size_t)idLength, f) != (size_t)idLength;
+    // Only whole pixels are taken; what the file does not hold stays zero.
+    const size_t got = bNoPixels ? 0 : fread(raw, 1, fileBytes, f) / filePixel * filePixel;
     fclose(f);
+    if (got < fileBytes)
+        SYS_WARNING("vxImage::LoadTGA(%s): file ends early, missing pixels left blank\n", filename);
+    if (raw == data) {
+        memset(data + got, 0, fileBytes - got);
+        if (depth == 16) SwapBytePairs(data, got);
+        if (!topDown) FlipRows(data, height, (size_t)pitch);
+    } else {
+        if (got < fileBytes) memset(data, 0, (size_t)height * pitch);
+        for (size_t at = 0; at < got; at += fileRowBytes) {
+            const size_t i = at / fileRowBytes;
+            WidenRow(raw + at, std::min(got - at, fileRowBytes) / 3,
+                     data + (topDown ? i : height - 1 - i) * (size_t)pitch);
+        }
+        delete[] raw;
+    }
 
     delete[] m_pData;
     m_pData = data;

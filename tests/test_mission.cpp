@@ -1,6 +1,7 @@
 // Missions: the mission list, mission files, sprite sets and their attribute files.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -308,6 +309,47 @@ TEST_F(MissionTest, AttributeFileNumbersInAnyBaseAndLayout) {
     EXPECT_EQ(2, sd.m_anTrailing[127]);
 }
 
+// The first sprite's record as a hand-edited file may have it, the rest plain; each
+// number read as scanf's "%lli" reads it, then clamped into int.
+TEST_F(MissionTest, AttributeFileFirstRecordReadAsScanfWould) {
+    struct Case {
+        std::string label;
+        std::string record;
+        int type;
+        std::vector<int> extras;
+        int trailing;
+    };
+    const std::vector<int> oneToTwelve = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::vector<Case> cases = {
+        {"every kind of white space", "\t7\r\n1\v,2\f,3 ,\t4,5,6,7,8,9,10,11,12\r\n-3\r\n", 7, oneToTwelve, -3},
+        {"commas left out", "7 1 2 3 4 5 6 7 8 9 10 11 12 0", 7, oneToTwelve, 0},
+        {"past int either way",
+         "99999999999999999999\n-99999999999999999999,2147483648,-2147483649,4294967295,0xFFFFFFFF,"
+         "2147483647,-2147483648,0x7fffffff,-0x80000001,077777777777777777777777777,0,0\n+12\n",
+         INT_MAX, {INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, 0, 0}, 12},
+        // "0x" alone is 0, its x used up; "08" is octal 0 and then a decimal 8.
+        {"a bare 0x and an octal cut short", "0x 08,2,3,4,5,6,7,8,9,10,11 12", 0, {0, 8, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12},
+    };
+    // Numbers split at any place by where a long stretch of blank ends.
+    for (int pad = 8180; pad < 8200; pad++)
+        cases.push_back({"after " + std::to_string(pad) + " blanks",
+                         std::string(pad, ' ') + "-0x1F 1,2,3,4,5,6,7,8,9,10,11,12 -0", -31, oneToTwelve, 0});
+    std::string rest;
+    for (int n = 1; n < SPRITES_PER_SET; n++) rest += "\n5\n0,0,0,0,0,0,0,0,0,0,0,6\n9";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("odd.dat", "128\n" + c.record + rest + "\n");
+        CSpriteData sd;
+        ASSERT_EQ(0, sd.LoadData("odd.dat"));
+        EXPECT_EQ(c.type, sd.m_anType[0]);
+        EXPECT_EQ(c.extras, std::vector<int>(sd.m_anExtras[0], sd.m_anExtras[0] + SPRITE_EXTRAS));
+        EXPECT_EQ(c.trailing, sd.m_anTrailing[0]);
+        EXPECT_EQ(5, sd.m_anType[127]);
+        EXPECT_EQ(6, sd.m_anExtras[127][SPRITE_EXTRAS - 1]);
+        EXPECT_EQ(9, sd.m_anTrailing[127]);
+    }
+}
+
 TEST_F(MissionTest, AttributeFileEndingEarlyKeepsEarlierValues) {
     CSpriteData file;
     FillPattern(file, 1);
@@ -342,6 +384,10 @@ TEST_F(MissionTest, AttributeFileBadInput) {
         {"count only", "128\n", -2},
         {"word instead of a type", "128\n1\n0,0,0,0,0,0,0,0,0,0,0,0\n0\nbroken\n", -2},
         {"word inside the extras", "128\n1\n0,0,0,zz,0,0,0,0,0,0,0,0\n0\n", -2},
+        {"a sign alone", "128\n1\n0,0,0,-,0,0,0,0,0,0,0,0\n0\n", -2},
+        {"two commas", "128\n1\n0,0,,0,0,0,0,0,0,0,0,0\n0\n", -2},
+        {"a comma after the last extra", "128\n1\n0,0,0,0,0,0,0,0,0,0,0,0,\n0\n", -2},
+        {"a nul byte", std::string("128\n1\n0,0,0,0,\0,0,0,0,0,0,0,0\n0\n", 32), -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

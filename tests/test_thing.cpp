@@ -145,6 +145,36 @@ TEST(Factory, OwnRegistryOrdersByTheGameTableAndRefusesASecondClass) {
     EXPECT_NE(std::string::npos, sLog.find("[Error]")) << sLog;
 }
 
+// Types are found wherever they lie, however far from the game's, and one without an
+// allocator is known but makes nothing.
+TEST(Factory, OwnRegistryFindsAnyTypeAndOnlyThose) {
+    CThingFactory factory;
+    for (int nType : {0, 5000, -3}) EXPECT_EQ(nullptr, factory.Allocate(nType)) << nType;
+    const struct {
+        int nType;
+        CThingFactory::PAllocator pAllocate;
+    } kRegistered[] = {{5000, NewFirst}, {-3, NewSecond}, {TYPE_DUST, NewFirst}, {1023, NewSecond},
+                       {1024, NewFirst}, {0, NewSecond}, {9, nullptr}};
+    for (const auto& r : kRegistered) ASSERT_GE(factory.Register(r.nType, r.pAllocate, nullptr), 0) << r.nType;
+    for (const auto& r : kRegistered) {
+        SCOPED_TRACE(r.nType);
+        EXPECT_TRUE(factory.IsRegistered(r.nType));
+        CThing* p = factory.Allocate(r.nType);
+        if (!r.pAllocate) {
+            EXPECT_EQ(nullptr, p);
+            continue;
+        }
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(r.pAllocate == NewFirst, dynamic_cast<CFirst*>(p) != nullptr);
+        EXPECT_EQ(r.nType, p->GetTypeID());
+        delete p;
+    }
+    for (int nType : {-4, -2, 1, 8, 10, TYPE_DUST + 1, 1022, 1025, 4999, 5001, INT_MAX, INT_MIN}) {
+        EXPECT_FALSE(factory.IsRegistered(nType)) << nType;
+        EXPECT_EQ(nullptr, factory.Allocate(nType)) << nType;
+    }
+}
+
 // The game's registry: each class once, in the game's order whatever the link order
 // (this program's own test class comes last), and exactly what the level checker
 // takes for a thing.

@@ -178,6 +178,7 @@ TEST_F(ImageTest, TruncatedPixelDataLeavesTheRestZero) {
     // Three whole pixels in the first file row, one in the second plus two stray bytes.
     const std::string data32 = five.substr(0, 16) + five.substr(16, 2);
     const std::string data24 = std::string("\x01\x00\x00\x02\x00\x00\x03\x00\x00\x04\x00\x00\x05", 13);
+    const std::string data16 = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9);
     struct Case {
         const char* name;
         std::string file;
@@ -189,11 +190,16 @@ TEST_F(ImageTest, TruncatedPixelDataLeavesTheRestZero) {
          {0, 0, 0, 0xFF000004, 0, 0, 0xFF000001, 0xFF000002, 0xFF000003}},
         {"24 top-down", MakeTga(2, 3, 3, 24, 0x20, data24),
          {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0, 0, 0, 0, 0}},
+        {"24 bottom-up", MakeTga(2, 3, 3, 24, 0x00, data24),
+         {0, 0, 0, 0xFF000004, 0, 0, 0xFF000001, 0xFF000002, 0xFF000003}},
+        {"16 top-down", MakeTga(2, 3, 3, 16, 0x20, data16), {0x0102, 0x0304, 0x0506, 0x0708, 0, 0, 0, 0, 0}},
+        {"16 bottom-up", MakeTga(2, 3, 3, 16, 0x00, data16), {0, 0, 0, 0x0708, 0, 0, 0x0102, 0x0304, 0x0506}},
         {"ID longer than the file", MakeTga(2, 3, 3, 32, 0x20, "").append(7, '#') + std::string(1, '\0'),
          {0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     // The last case claims a 200-byte ID field but the file holds only 8 bytes after the header.
-    cases[3].file[0] = (char)200;
+    Case& idCase = cases[sizeof cases / sizeof cases[0] - 1];
+    idCase.file[0] = (char)200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InitLog();
