@@ -150,24 +150,6 @@ int CSpriteData::LoadSpriteImage() {
     return m_pImage->Load(M_ReadPath(M_DataName(m_szImageFile)).c_str());
 }
 
-namespace {
-
-// The mean colour of the 16x16 block at (sx, sy).
-vxColor AverageColor(const vxImage& img, int sx, int sy) {
-    int r = 0, g = 0, b = 0;
-    for (int y = sy; y < sy + 16; y++) {
-        for (int x = sx; x < sx + 16; x++) {
-            const vxColor c = img.GetPixelColor(x, y);
-            r += c.r;
-            g += c.g;
-            b += c.b;
-        }
-    }
-    return vxColor(r / 256, g / 256, b / 256, 255);
-}
-
-}  // namespace
-
 int CSpriteData::LoadData(const char* filename) {
     SYS_DEBUG("CSpriteData::LoadData( %s ): Loading ...\n", Str(filename));
     FILE* f = nullptr;
@@ -201,7 +183,7 @@ int CSpriteData::LoadData(const char* filename) {
         if (!in.Number(value)) { ok = false; break; }
         m_anTrailing[n] = value;
 
-        if (m_pImage) m_aAverage[n] = AverageColor(*m_pImage, (n % 16) * 16, (n / 16) * 16);
+        if (m_pImage) m_aAverage[n] = m_pImage->MeanColor((n % 16) * 16, (n / 16) * 16, 16, 16);
     }
     fclose(f);
     if (!ok) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "block.h"
 #include "bullet.h"
@@ -413,21 +414,17 @@ void DrawThingsAtLayer(EvxLayer eLayer) {
 
 // ---- Spawning -----------------------------------------------------------------------
 
-void sprite_factory(unsigned char nSpriteSet, unsigned char nSprite, int cx, int cy, int nLayer,
-                    bool bFromLevel) {
-    unsigned char* pPair = nullptr;
-    if (bFromLevel) {
-        unsigned char* pBlock = BlockAt(cx, cy);
-        if (!pBlock || (nLayer != 0 && nLayer != 1)) return;
-        pPair = pBlock + (nLayer == 0 ? 0 : 2);
-        nSpriteSet = pPair[0];
-        nSprite = pPair[1];
-    }
+namespace {
+
+// What the sprite becomes: a thing, the hero's start, or (a set the mission lacks)
+// nothing at all; then the level's pair, if given, is cleared. False when it is a plain
+// block that stays as it is.
+bool Spawn(unsigned char nSpriteSet, unsigned char nSprite, int cx, int cy, int nLayer, unsigned char* pPair) {
     if (!BlockSpriteSet(nSpriteSet)) {
         SYS_DEBUG("WARNING: INVALID SPRITESET ID FOUND (%d,%d) AT (%d,%d,%d)\n", nSpriteSet,
                   nSprite, cx, cy, nLayer);
         if (pPair) pPair[0] = pPair[1] = 0;
-        return;
+        return true;
     }
     // A sprite index beyond the set reads as type 0 and spawns nothing.
     const int nType = BlockSpriteType(nSpriteSet, nSprite);
@@ -441,18 +438,47 @@ void sprite_factory(unsigned char nSpriteSet, unsigned char nSprite, int cx, int
         relocate_hero(cx, cy);
         hero_dir = 1;
     } else {
-        return;
+        return false;
     }
     // The seed sprite is now a thing (or the hero): the level no longer shows or blocks it.
     if (pPair) pPair[0] = pPair[1] = 0;
+    return true;
+}
+
+// The set and sprite of one layer of the level's block at (cx, cy); null outside.
+unsigned char* LevelPair(int cx, int cy, int nLayer) {
+    unsigned char* pBlock = BlockAt(cx, cy);
+    if (!pBlock || (nLayer != 0 && nLayer != 1)) return nullptr;
+    return pBlock + (nLayer == 0 ? 0 : 2);
+}
+
+}  // namespace
+
+void sprite_factory(unsigned char nSpriteSet, unsigned char nSprite, int cx, int cy, int nLayer,
+                    bool bFromLevel) {
+    unsigned char* pPair = nullptr;
+    if (bFromLevel) {
+        pPair = LevelPair(cx, cy, nLayer);
+        if (!pPair) return;
+        nSpriteSet = pPair[0];
+        nSprite = pPair[1];
+    }
+    Spawn(nSpriteSet, nSprite, cx, cy, nLayer, pPair);
 }
 
 void parse_level() {
     if (!g_pLevel) return;
+    // Nearly all of a level is plain blocks of a few kinds: each kind is asked about once.
+    std::vector<bool> abPlain(256 * 256, false);
     for (int cy = 0; cy < LEVEL_HEIGHT; cy++) {
         for (int cx = 0; cx < LEVEL_WIDTH; cx++) {
-            sprite_factory(0, 0, cx, cy, 0, true);
-            sprite_factory(0, 0, cx, cy, 1, true);
+            for (int nLayer = 0; nLayer < 2; nLayer++) {
+                unsigned char* pPair = LevelPair(cx, cy, nLayer);
+                if (!pPair) continue;
+                const int nKind = pPair[0] << 8 | pPair[1];
+                if (!abPlain[(size_t)nKind] && !Spawn(pPair[0], pPair[1], cx, cy, nLayer, pPair))
+                    abPlain[(size_t)nKind] = true;
+            }
         }
     }
 }

@@ -222,6 +222,29 @@ void vxImage::PutPixel(int x, int y, unsigned int value) {
     for (int i = 0; i < m_nPixelWidth && i < 4; ++i) p[i] = (unsigned char)(value >> (8 * i));
 }
 
+vxColor vxImage::MeanColor(int x, int y, int w, int h) const {
+    if (w <= 0 || h <= 0) return vxColor(0, 0, 0, 255);
+    long long r = 0, g = 0, b = 0;
+    const auto add = [&](const vxColor& c) {
+        r += c.r;
+        g += c.g;
+        b += c.b;
+    };
+    const bool bInside = m_pData && HasColors() && x >= 0 && y >= 0 && x <= m_nWidth - w && y <= m_nHeight - h;
+    if (bInside && m_nPixelWidth == 4) {
+        // The usual sheet, read a row at a time with the width known.
+        for (int j = y; j < y + h; ++j) {
+            const unsigned char* p = m_pData + (size_t)j * m_nPitch + (size_t)x * 4;
+            for (int i = 0; i < w; ++i, p += 4) add(ColorOf(PixelValue(p, 4)));
+        }
+    } else {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) add(GetPixelColor(i, j));
+    }
+    const long long n = (long long)w * h;
+    return vxColor((int)(r / n), (int)(g / n), (int)(b / n), 255);
+}
+
 int vxImage::CalculatePixelWidth(int bpp) {
     switch (bpp) {
     case 8: return 1;

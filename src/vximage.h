@@ -23,19 +23,17 @@ public:
     int SaveRAW(const char* filename);   // 0, -1 file not created, -2 empty image
 
     void PutPixel(int x, int y, unsigned int value);
-    // Inline: the sprite sheets' mean colours read every pixel of every sheet.
     int GetPixel(int x, int y) const {           // -1 outside or empty
         if (!m_pData || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return -1;
-        const unsigned char* p = m_pData + (size_t)y * m_nPitch + (size_t)x * m_nPixelWidth;
-        unsigned int v = 0;
-        for (int i = 0; i < m_nPixelWidth && i < 4; ++i) v |= (unsigned int)p[i] << (8 * i);
-        return (int)v;
+        return (int)PixelValue(m_pData + (size_t)y * m_nPitch + (size_t)x * m_nPixelWidth, m_nPixelWidth);
     }
     vxColor GetPixelColor(int x, int y) const {
-        if (m_nBPP != 24 && m_nBPP != 32) return vxColor(0, 0, 0);
-        const unsigned int v = (unsigned int)GetPixel(x, y);
-        return vxColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+        if (!HasColors()) return vxColor(0, 0, 0);
+        return ColorOf((unsigned int)GetPixel(x, y));
     }
+    // The mean of GetPixelColor over the w x h block at (x, y): the sprite sheets' mean
+    // colours read every pixel of every sheet at a game's start.
+    vxColor MeanColor(int x, int y, int w, int h) const;
     static int CalculatePixelWidth(int bpp);
 
     int Width() const { return m_nWidth; }
@@ -46,6 +44,21 @@ public:
     unsigned char* Data() const { return m_pData; }
 
 private:
+    bool HasColors() const { return m_nBPP == 24 || m_nBPP == 32; }
+    // Spelled out by width, so that a walk over pixels is not a loop over bytes too.
+    static unsigned int PixelValue(const unsigned char* p, int nWidth) {
+        unsigned int v = 0;
+        switch (nWidth) {
+        case 4: v = (unsigned int)p[3] << 24; [[fallthrough]];
+        case 3: v |= (unsigned int)p[2] << 16; [[fallthrough]];
+        case 2: v |= (unsigned int)p[1] << 8; [[fallthrough]];
+        case 1: v |= p[0]; break;
+        default: break;
+        }
+        return v;
+    }
+    static vxColor ColorOf(unsigned int v) { return vxColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
+
     unsigned char* m_pData;
     int m_nWidth;
     int m_nHeight;

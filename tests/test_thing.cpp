@@ -441,6 +441,27 @@ TEST_F(Things, TypesWithoutAClassStayInTheLevel) {
     EXPECT_TRUE(before == m_level);
 }
 
+// A level repeats a few kinds of block many times over: each place of a kind is spawned
+// (or cleared) as if it were the only one, and the same sprite in another set is a
+// kind of its own.
+TEST_F(Things, EveryPlaceOfARepeatedKindIsSpawned) {
+    const int aSpawnAt[][2] = {{3, 2}, {70, 2}, {4, 40}, {127, 99}};
+    for (int x = 0; x < 80; x++) SetFg(x, 1, 4, brektest::SPR_SPAWN);   // plain in set 4
+    for (const auto& c : aSpawnAt) SetFg(c[0], c[1], 0, brektest::SPR_SPAWN);
+    for (int x = 10; x < 13; x++) SetBg(x, 50, 9, brektest::SPR_WALL);    // a set the mission lacks
+    for (int x = 0; x < 5; x++) Wall(x, 60);
+    parse_level();
+    ASSERT_EQ(4u, g_apThings.size());
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(aSpawnAt[i][0], g_apThings[i]->m_x) << i;
+        EXPECT_EQ(aSpawnAt[i][1], g_apThings[i]->m_y) << i;
+        EXPECT_EQ(0, Block(aSpawnAt[i][0], aSpawnAt[i][1])[1]) << i;
+    }
+    for (int x = 0; x < 80; x++) EXPECT_EQ(brektest::SPR_SPAWN, Block(x, 1)[1]) << x;
+    for (int x = 10; x < 13; x++) EXPECT_EQ(0, Block(x, 50)[2]) << x;
+    for (int x = 0; x < 5; x++) EXPECT_EQ(brektest::SPR_WALL, Block(x, 60)[1]) << x;
+}
+
 TEST_F(Things, LaterHeroStartWins) {
     const struct {
         int ax, ay, aLayer, bx, by, bLayer;     // b comes later in scan order

@@ -291,6 +291,58 @@ TEST_F(ImageTest, PixelAccessStaysInsideTheImage) {
     EXPECT_EQ(empty.Data(), nullptr);
 }
 
+// A block's mean colour is the mean of what GetPixelColor gives for its pixels, however
+// it lies on the picture and whatever the depth.
+TEST_F(ImageTest, MeanColorIsTheMeanOfThePixelColours) {
+    vxImage two(4, 2, 32);
+    for (int x = 0; x < 4; ++x) {
+        two.PutPixel(x, 0, 0xFF000000u | (x < 2 ? 0x0A141Eu : 0x00FF00u));
+        two.PutPixel(x, 1, 0x80FF0000u);
+    }
+    const struct {
+        const char* name;
+        int x, y, w, h, r, g, b;
+    } known[] = {
+        {"one colour", 0, 0, 2, 1, 10, 20, 30},
+        {"two colours", 1, 0, 2, 1, 5, 137, 15},
+        {"three colours, rounded down", 1, 0, 2, 2, 130, 68, 7},
+        {"half outside counts white", 3, 1, 2, 1, 255, 127, 127},
+        {"wholly outside", -20, 0, 4, 4, 255, 255, 255},
+        {"no pixels", 0, 0, 0, 5, 0, 0, 0},
+    };
+    for (const auto& k : known) {
+        SCOPED_TRACE(k.name);
+        const vxColor c = two.MeanColor(k.x, k.y, k.w, k.h);
+        EXPECT_EQ(k.r, c.r);
+        EXPECT_EQ(k.g, c.g);
+        EXPECT_EQ(k.b, c.b);
+        EXPECT_EQ(255, c.a);
+    }
+
+    for (int bpp : {32, 24, 16}) {
+        SCOPED_TRACE(bpp);
+        vxImage img(37, 21, bpp);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 37; ++x) img.PutPixel(x, y, (unsigned)(x * 0x0B0705 + y * 0x030D11) ^ 0x5A000000u);
+        const int blocks[][4] = {{0, 0, 16, 16}, {21, 5, 16, 16}, {30, 10, 16, 16}, {-3, -2, 16, 16}, {3, 4, 1, 17}};
+        for (const auto& bl : blocks) {
+            long r = 0, g = 0, b = 0;
+            for (int y = bl[1]; y < bl[1] + bl[3]; ++y)
+                for (int x = bl[0]; x < bl[0] + bl[2]; ++x) {
+                    const vxColor c = img.GetPixelColor(x, y);
+                    r += c.r, g += c.g, b += c.b;
+                }
+            const long n = (long)bl[2] * bl[3];
+            const vxColor c = img.MeanColor(bl[0], bl[1], bl[2], bl[3]);
+            EXPECT_EQ(r / n, c.r) << bl[0] << "," << bl[1];
+            EXPECT_EQ(g / n, c.g) << bl[0] << "," << bl[1];
+            EXPECT_EQ(b / n, c.b) << bl[0] << "," << bl[1];
+        }
+    }
+    const vxColor none = vxImage().MeanColor(0, 0, 16, 16);
+    EXPECT_EQ(0, none.r + none.g + none.b);
+}
+
 TEST_F(ImageTest, SaveRawWritesTheBarePixels) {
     vxImage empty;
     EXPECT_EQ(empty.SaveRAW("empty.raw"), -2);
