@@ -1,10 +1,10 @@
 // In-memory pictures and the Targa reader.
 #include "vximage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
