@@ -199,9 +199,38 @@ void DrawBlockLayer(int nSet, int nSprite, int px, int py) {
     DrawSetSprite(pVisView, nSet, nFrame, px, py, false);
 }
 
-// A block layer as a layered draw takes it: false where DrawBlockLayer draws nothing.
-// bAnimated is set when the layer follows anim4_count.
-bool SceneryLayer(int nSet, int nSprite, vxLayer& layer, bool& bAnimated) {
+// Which rows of each half of each sprite are wholly shown or wholly see-through, worked
+// out once for each picture of a sheet: most blocks are walls, and a shown row is a copy.
+struct SSheetRows {
+    unsigned long long uVersion = 0;   // of the picture they were found in; 0: none yet
+    bool abKnown[SPRITES_PER_SET];
+    unsigned short auShown[SPRITES_PER_SET][2], auHidden[SPRITES_PER_SET][2];
+};
+SSheetRows s_aSheetRows[MAX_SPRITE_SETS];
+
+// The rows a layer of sprite nSprite of set nSet tells of, drawn over its halves nFirst
+// to nLast.
+void TellSheetRows(int nSet, int nSprite, int nFirst, int nLast, vxLayer& layer) {
+    SSheetRows& rows = s_aSheetRows[nSet];
+    if (rows.uVersion != layer.img->Version()) {
+        rows.uVersion = layer.img->Version();
+        memset(rows.abKnown, 0, sizeof rows.abKnown);
+    }
+    unsigned short* puShown = rows.auShown[nSprite];
+    unsigned short* puHidden = rows.auHidden[nSprite];
+    if (!rows.abKnown[nSprite]) {
+        for (int nHalf = 0; nHalf < 2; ++nHalf)
+            vxgLayerRows(layer.img, layer.sx + nHalf * BLOCK / 2, layer.sy, BLOCK / 2, BLOCK, puShown[nHalf],
+                         puHidden[nHalf]);
+        rows.abKnown[nSprite] = true;
+    }
+    layer.uShown = puShown[nFirst] & puShown[nLast];
+    layer.uHidden = puHidden[nFirst] & puHidden[nLast];
+}
+
+// A block layer over the block's halves nFirst to nLast as a layered draw takes it: false
+// where DrawBlockLayer draws nothing. bAnimated is set when the layer follows anim4_count.
+bool SceneryLayer(int nSet, int nSprite, int nFirst, int nLast, vxLayer& layer, bool& bAnimated) {
     if (nSet == 0 && nSprite == 0) return false;
     if (BlockSpriteFlags(nSet, nSprite) & SPRITE_FLAG_ANIMATED) {
         nSprite += anim4_count;
@@ -210,6 +239,7 @@ bool SceneryLayer(int nSet, int nSprite, vxLayer& layer, bool& bAnimated) {
     CSpriteData* pData = BlockSpriteSet(nSet);
     if (!pData || !pData->m_pImage || nSprite < 0 || nSprite >= SPRITES_PER_SET) return false;
     layer = {pData->m_pImage, (nSprite % 16) * BLOCK, (nSprite / 16) * BLOCK};
+    TellSheetRows(nSet, nSprite, nFirst, nLast, layer);
     return true;
 }
 
@@ -296,8 +326,8 @@ void DrawScenery() {
             int n = 0;
             bool bAnimated = false;
             if (pBlock) {
-                if (SceneryLayer(pBlock[2], pBlock[3], layers[n], bAnimated)) ++n;
-                if (SceneryLayer(pBlock[0], pBlock[1], layers[n], bAnimated)) ++n;
+                if (SceneryLayer(pBlock[2], pBlock[3], nFirst, nLast, layers[n], bAnimated)) ++n;
+                if (SceneryLayer(pBlock[0], pBlock[1], nFirst, nLast, layers[n], bAnimated)) ++n;
             }
             const int dx = STRIP * nFirst;
             for (int i = 0; i < n; ++i) layers[i].sx += dx;

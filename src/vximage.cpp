@@ -59,6 +59,11 @@ void WidenRow(const unsigned char* in, size_t nPixels, unsigned char* out) {
     }
 }
 
+unsigned long long NextVersion() {
+    static unsigned long long s_uVersions = 0;
+    return ++s_uVersions;
+}
+
 bool HasExtension(const char* lowered, const char* ext) {
     const size_t len = strlen(lowered);
     return len >= 4 && strcmp(lowered + len - 4, ext) == 0;
@@ -66,7 +71,9 @@ bool HasExtension(const char* lowered, const char* ext) {
 
 }  // namespace
 
-vxImage::vxImage() : m_pData(nullptr), m_nWidth(0), m_nHeight(0), m_nBPP(0), m_nPixelWidth(0), m_nPitch(0) {}
+vxImage::vxImage()
+    : m_pData(nullptr), m_nWidth(0), m_nHeight(0), m_nBPP(0), m_nPixelWidth(0), m_nPitch(0),
+      m_uVersion(NextVersion()) {}
 
 vxImage::vxImage(int width, int height, int bpp) : vxImage() { CreateImage(width, height, bpp, -1); }
 
@@ -76,6 +83,7 @@ vxImage::~vxImage() {
 }
 
 void vxImage::CreateImage(int width, int height, int bpp, int pitch) {
+    m_uVersion = NextVersion();
     delete[] m_pData;
     m_pData = nullptr;
     m_nWidth = m_nHeight = m_nBPP = m_nPixelWidth = m_nPitch = 0;
@@ -191,6 +199,7 @@ int vxImage::LoadTGA(const char* filename) {
         delete[] raw;
     }
 
+    m_uVersion = NextVersion();
     delete[] m_pData;
     m_pData = data;
     m_nWidth = width;
@@ -218,6 +227,7 @@ int vxImage::SaveRAW(const char* filename) {
 
 void vxImage::PutPixel(int x, int y, unsigned int value) {
     if (!m_pData || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
+    m_uVersion = NextVersion();
     unsigned char* p = m_pData + (size_t)y * m_nPitch + (size_t)x * m_nPixelWidth;
     for (int i = 0; i < m_nPixelWidth && i < 4; ++i) p[i] = (unsigned char)(value >> (8 * i));
 }

@@ -37,6 +37,9 @@ public:
     static int CalculatePixelWidth(int bpp);
 
     int Width() const { return m_nWidth; }
+    // New whenever the pixels may have changed, and never the same for two images, so
+    // that what is worked out from the pixels can be kept while it stays the same.
+    unsigned long long Version() const { return m_uVersion; }
     int Height() const { return m_nHeight; }
     int Pitch() const { return m_nPitch; }
     int BPP() const { return m_nBPP; }
@@ -65,6 +68,7 @@ private:
     int m_nBPP;
     int m_nPixelWidth;
     int m_nPitch;
+    unsigned long long m_uVersion;
 };
 
 #endif

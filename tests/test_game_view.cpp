@@ -382,6 +382,54 @@ TEST_F(GameView, AFrameOverTheLastLooksAsOneDrawnAfresh) {
     }
 }
 
+// What is known of a sheet's rows follows its picture: a pixel put into it, or the sheet
+// loaded anew in its place, shows in the next whole frame.
+TEST_F(GameView, AChangedSheetShowsInTheNextFrame) {
+    struct SCase {
+        const char* szName;
+        int nSprite, qx, qy;
+        bool bShown;   // what the pixel becomes
+        bool bLoadAnew;
+    };
+    const SCase cases[] = {
+        {"a wholly shown sprite's pixel put see-through", S0_DECOR, 5, 9, false, false},
+        {"a see-through row's pixel put shown", S0_DECOR + 1, 12, 3, true, false},
+        {"a wholly shown sprite see-through in a sheet loaded anew", S0_DECOR + 4, 2, 14, false, true},
+        {"a see-through row shown in a sheet loaded anew", S0_DECOR + 5, 9, 0, true, true},
+    };
+    WriteFile("data/set0.tga", TexturedSheetTga());
+    WriteFile("data/back.tga", TexturedBackdropTga());
+    SceneryLevel().Save("l0.lvl");
+    LoadMission("data/back.tga");
+    StartLevelOnly();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ViewAt(26, 10, 0);
+        g_pLevel[((yo + 1) * LEVEL_WIDTH + xo + 2) * 4 + 1] = (unsigned char)c.nSprite;
+        GraphViewPaintedOver();
+        GameDrawView();
+        const int px = 16 + 32 + c.qx, py = 16 + 16 + c.qy;
+        const unsigned int uSprite = TexturedPixel(c.nSprite, c.qx, c.qy) & 0xFFFFFFu;
+        const unsigned int uBackdrop = (unsigned)(px - 16) << 16 | (unsigned)(py - 16) << 8 | 0x55u;
+        ASSERT_EQ(c.bShown ? uBackdrop : uSprite, ReadPixel(pVisBack, px, py).rgb);
+
+        const int sx = (c.nSprite % 16) * 16 + c.qx, sy = (c.nSprite / 16) * 16 + c.qy;
+        const unsigned int uNew = (c.bShown ? 0xFF000000u : 0u) | uSprite;
+        if (c.bLoadAnew) {
+            vxImage* pSheet = new vxImage;
+            ASSERT_EQ(0, pSheet->Load("data/set0.tga"));
+            pSheet->PutPixel(sx, sy, uNew);
+            delete BlockSpriteSet(0)->m_pImage;
+            BlockSpriteSet(0)->m_pImage = pSheet;
+        } else {
+            BlockSpriteSet(0)->m_pImage->PutPixel(sx, sy, uNew);
+        }
+        GraphViewPaintedOver();
+        GameDrawView();
+        EXPECT_EQ(c.bShown ? uSprite : uBackdrop, ReadPixel(pVisBack, px, py).rgb);
+    }
+}
+
 // ---- Sprite sets the mission lacks ---------------------------------------------------
 
 TEST_F(GameView, MissingHeroAndEffectSetsDrawNothing) {

@@ -392,6 +392,110 @@ TEST_P(ImageBlockTest, Copy32To16OnlyOnSixteenBitVisuals) {
     });
 }
 
+// ---- Layered blocks ---------------------------------------------------------------
+
+// A 32x32 sheet of four 16x16 blocks whose pixels tell where they came from: (0,0) wholly
+// shown; (16,0) shown in rows 0-3, see-through in rows 4-7, mixed below; (0,16) shown in
+// its left half, see-through in its right; (16,16) see-through in a scatter.
+void MakeLayerSheet(vxImage& img) {
+    img.CreateImage(32, 32, 32, -1);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int qx = x % 16, qy = y % 16;
+            bool bShown = true;
+            if (x >= 16 && y < 16) bShown = qy < 4 || (qy >= 8 && (qx + qy) % 3 != 0);
+            if (x < 16 && y >= 16) bShown = qx < 8;
+            if (x >= 16 && y >= 16) bShown = (qx * 7 + qy * 3) % 5 != 0;
+            img.PutPixel(x, y, (bShown ? 0xFF000000u : 0x00000000u) | (unsigned)(x * 8) << 16 | (unsigned)(y * 8) << 8 | 0x41u);
+        }
+}
+
+TEST(LayerRows, TellTheRowsWhollyShownAndWhollySeeThrough) {
+    vxImage sheet;
+    MakeLayerSheet(sheet);
+    vxImage deep;
+    deep.CreateImage(32, 32, 16, -1);
+    struct SCase {
+        const char* name;
+        const vxImage* img;
+        int sx, sy, w, h;
+        unsigned short uShown, uHidden;
+    };
+    const SCase cases[] = {
+        {"shown block", &sheet, 0, 0, 16, 16, 0xFFFF, 0},
+        {"rows of each kind", &sheet, 16, 0, 16, 16, 0x000F, 0x00F0},
+        {"a shown half", &sheet, 0, 16, 8, 16, 0xFFFF, 0},
+        {"a see-through half", &sheet, 8, 16, 8, 16, 0, 0xFFFF},
+        {"both halves", &sheet, 0, 16, 16, 16, 0, 0},
+        {"a scatter", &sheet, 16, 16, 16, 16, 0, 0},
+        {"from a row on", &sheet, 16, 2, 16, 8, 0x0003, 0x003C},
+        {"only 16 rows told of", &sheet, 16, 0, 16, 32, 0x000F, 0x00F0},
+        {"past the sheet", &sheet, 24, 0, 16, 16, 0, 0},
+        {"a 16-bit image", &deep, 0, 0, 16, 16, 0, 0},
+        {"an empty block", &sheet, 0, 0, 0, 16, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        unsigned short uShown = 1, uHidden = 1;
+        vxgLayerRows(c.img, c.sx, c.sy, c.w, c.h, uShown, uHidden);
+        EXPECT_EQ(c.uShown, uShown) << c.name;
+        EXPECT_EQ(c.uHidden, uHidden) << c.name;
+    }
+}
+
+// A layered block, told of its rows or not, looks as the backdrop drawn and each layer
+// laid over it in turn, wherever it is cut.
+TEST_P(VisualTest, LayeredBlocksLookAsTheLayersDrawnInTurn) {
+    vxImage sheet;
+    MakeLayerSheet(sheet);
+    struct SStack {
+        const char* name;
+        int n;
+        int asx[2], asy[2];
+    };
+    const SStack stacks[] = {
+        {"no layer", 0, {}, {}},
+        {"rows of each kind", 1, {16}, {0}},
+        {"halves", 1, {0}, {16}},
+        {"a scatter over rows of each kind", 2, {16, 16}, {0, 16}},
+        {"halves over a scatter", 2, {16, 0}, {16, 16}},
+        {"a shown layer under a scatter", 2, {0, 16}, {0, 16}},
+        {"a scatter under a shown layer", 2, {16, 0}, {16, 0}},
+        {"rows of each kind over a shown layer", 2, {0, 16}, {0, 0}},
+    };
+    struct SPlace {
+        const char* name;
+        int x, y, w, h, nHalf;
+    };
+    const SPlace places[] = {
+        {"inside", 3, 2, 16, 16, 0},
+        {"its right half", 5, 1, 8, 16, 1},
+        {"cut at the top", 7, -5, 16, 16, 0},
+        {"cut at the left", -3, 0, 16, 16, 0},
+        {"cut at the bottom and right", kW - 9, kH - 6, 16, 16, 0},
+        {"a half cut at the top", 20, -9, 8, 16, 1},
+    };
+    for (const SStack& st : stacks)
+        for (const SPlace& pl : places)
+            for (const bool bTold : {false, true}) {
+                SCOPED_TRACE(std::string(st.name) + ", " + pl.name + (bTold ? ", rows told of" : ""));
+                const int dx = 8 * pl.nHalf;
+                vxLayer layers[2];
+                for (int i = 0; i < st.n; ++i) {
+                    layers[i] = {&sheet, st.asx[i] + dx, st.asy[i]};
+                    if (bTold) vxgLayerRows(&sheet, layers[i].sx, layers[i].sy, pl.w, pl.h, layers[i].uShown, layers[i].uHidden);
+                }
+                // The backdrop: the scatter, shown where it is see-through as a layer.
+                FillPattern(v.mem, 0x5a5a);
+                vxgDrawImage(v.mem, &sheet, 16 + dx, 16, pl.x, pl.y, pl.w, pl.h);
+                for (int i = 0; i < st.n; ++i)
+                    vxgDrawImageAlpha(v.mem, &sheet, layers[i].sx, layers[i].sy, pl.x, pl.y, pl.w, pl.h);
+                const std::vector<Uint32> inTurn = Snapshot(v.mem);
+                FillPattern(v.mem, 0x5a5a);
+                vxgDrawLayered(v.mem, &sheet, 16 + dx, 16, layers, st.n, pl.x, pl.y, pl.w, pl.h);
+                EXPECT_TRUE(inTurn == Snapshot(v.mem));
+            }
+}
+
 TEST_P(VisualTest, VisualCopiesAreClippedBySDL) {
     vxVisual* other = vxgOpenVisual("memory", kW, kH, GetParam(), false);
     ASSERT_NE(other, nullptr);

@@ -495,7 +495,71 @@ bool Holds(const vxImage* img, int sx, int sy, int w, int h) {
     return sx >= 0 && sy >= 0 && sx + w <= img->Width() && sy + h <= img->Height();
 }
 
+// The widths of a block and of half a block are spelled out, so that they are copied inline.
+void CopyRow32(Uint8* dst, const unsigned char* src, int w) {
+    if (w == 16)
+        memcpy(dst, src, 64);
+    else if (w == 8)
+        memcpy(dst, src, 32);
+    else
+        memcpy(dst, src, (size_t)w * 4);
+}
+
+// The rows of a layered block, each from where it starts in its image; the pitches are
+// kept apart so that writing a row does not make them be read again.
+struct SLayeredRows {
+    Uint8* dst;
+    size_t nDstPitch;
+    const unsigned char* base;
+    size_t nBasePitch;
+    const unsigned char* apLayer[2];
+    size_t anLayerPitch[2];
+    unsigned int auShown[2], auHidden[2];
+    int w, h;
+};
+
+template <int N>
+void DrawLayeredRows(SLayeredRows r) {
+    for (int row = 0; row < r.h; ++row) {
+        const unsigned int bit = row < 16 ? 1u << row : 0u;
+        // What this row needs, top first: a wholly shown layer hides all under it.
+        const unsigned char* under = r.base;
+        const unsigned char* over[2] = {nullptr, nullptr};
+        int nOver = 0;
+        for (int i = N - 1; i >= 0; --i) {
+            if (r.auHidden[i] & bit) continue;
+            if (r.auShown[i] & bit) {
+                under = r.apLayer[i];
+                break;
+            }
+            over[nOver++] = r.apLayer[i];
+        }
+        if (nOver == 0)
+            CopyRow32(r.dst, under, r.w);
+        else if (nOver == 1)
+            Over32(r.dst, over[0], under, r.w);
+        else
+            Over32Twice(r.dst, over[0], over[1], under, r.w);
+        r.dst += r.nDstPitch;
+        r.base += r.nBasePitch;
+        for (int i = 0; i < N; ++i) r.apLayer[i] += r.anLayerPitch[i];
+    }
+}
+
 }  // namespace
+
+void vxgLayerRows(const vxImage* img, int sx, int sy, int w, int h, unsigned short& uShown,
+                  unsigned short& uHidden) {
+    uShown = uHidden = 0;
+    if (!Plain32(img) || w <= 0 || h <= 0 || !Holds(img, sx, sy, w, h)) return;
+    for (int row = 0; row < h && row < 16; ++row) {
+        const unsigned char* p = ImageRow(img, sx, sy + row);
+        int nShown = 0;
+        for (int i = 0; i < w; ++i) nShown += (Read32(p + 4 * i) >> 24) != 0;
+        if (nShown == w) uShown |= (unsigned short)(1u << row);
+        if (nShown == 0) uHidden |= (unsigned short)(1u << row);
+    }
+}
 
 void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* layers, int nLayers, int x,
                     int y, int w, int h) {
@@ -521,17 +585,36 @@ void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* 
     Drawn(vis, x, y, w, h);
     vxgLock(vis);
     if (vis->pSurface->pixels) {
-        for (int row = 0; row < h; ++row) {
-            Uint8* dst = Row(vis, y + row) + (size_t)x * 4;
-            const unsigned char* base = ImageRow(img, sx, sy + row);
-            if (nLayers == 0)
-                memcpy(dst, base, (size_t)w * 4);
-            else if (nLayers == 1)
-                Over32(dst, ImageRow(cut[0].img, cut[0].sx, cut[0].sy + row), base, w);
-            else
-                Over32Twice(dst, ImageRow(cut[1].img, cut[1].sx, cut[1].sy + row),
-                            ImageRow(cut[0].img, cut[0].sx, cut[0].sy + row), base, w);
+        SLayeredRows rows = {Row(vis, y) + (size_t)x * 4, (size_t)vis->pSurface->pitch, ImageRow(img, sx, sy),
+                             (size_t)img->Pitch(), {}, {}, {}, {}, w, h};
+        // A layer shown in every row drawn is the base for what is over it; one shown in
+        // none is left out.
+        const unsigned int uAll = h < 16 ? (1u << h) - 1 : h == 16 ? 0xFFFFu : ~0u;
+        int n = 0;
+        for (int i = 0; i < nLayers; ++i) {
+            // Rows cut off the top take what is told of them along.
+            const unsigned int uShown = dy < 16 ? (unsigned int)layers[i].uShown >> dy : 0u;
+            const unsigned int uHidden = dy < 16 ? (unsigned int)layers[i].uHidden >> dy : 0u;
+            const unsigned char* p = ImageRow(cut[i].img, cut[i].sx, cut[i].sy);
+            if ((uHidden & uAll) == uAll) continue;
+            if ((uShown & uAll) == uAll) {
+                rows.base = p;
+                rows.nBasePitch = (size_t)cut[i].img->Pitch();
+                n = 0;
+                continue;
+            }
+            rows.apLayer[n] = p;
+            rows.anLayerPitch[n] = (size_t)cut[i].img->Pitch();
+            rows.auShown[n] = uShown;
+            rows.auHidden[n] = uHidden;
+            ++n;
         }
+        if (n == 0)
+            DrawLayeredRows<0>(rows);
+        else if (n == 1)
+            DrawLayeredRows<1>(rows);
+        else
+            DrawLayeredRows<2>(rows);
     }
     vxgUnlock(vis);
 }

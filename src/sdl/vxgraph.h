@@ -76,10 +76,18 @@ void vxgDrawImage(vxVisual* vis, vxImage* img, int x, int y, int w, int h);
 void vxgDrawImageAlpha(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
 void vxgDrawImage2(vxVisual* vis, vxImage* img, int sx, int sy, int x, int y, int w, int h);
 // A see-through layer of a layered block: the image and where in it the block starts.
+// Bit r of uShown (uHidden) says that row r of the block, as wide as it is drawn, is
+// wholly shown (wholly see-through), so that it is copied (passed over) as a whole; a
+// clear bit says nothing. Only the first 16 rows can be told of.
 struct vxLayer {
     vxImage* img;
     int sx, sy;
+    unsigned short uShown = 0, uHidden = 0;
 };
+// The rows of the w x h block of img at (sx, sy) (up to 16) that are wholly shown and
+// wholly see-through, as a vxLayer tells of them; none outside img or off 32 bits.
+void vxgLayerRows(const vxImage* img, int sx, int sy, int w, int h, unsigned short& uShown,
+                  unsigned short& uHidden);
 // The block of img at (sx, sy) with up to two layers over it, the first underneath: the
 // pixels of vxgDrawImage followed by vxgDrawImageAlpha for each layer, each written once.
 void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* layers, int nLayers, int x,
