@@ -1279,12 +1279,14 @@ void GameDrawView() {
         }
         DrawBlocks();
     }
-    DrawThingsAtLayer(LAYER_0);
-    DrawThingsAtLayer(LAYER_1);
-    DrawThingsAtLayer(LAYER_2);
+    static CThingsInView s_things;
+    s_things.Take();
+    s_things.Draw(LAYER_0);
+    s_things.Draw(LAYER_1);
+    s_things.Draw(LAYER_2);
     DrawHero();
-    DrawThingsAtLayer(LAYER_3);
-    DrawThingsAtLayer(LAYER_4);
+    s_things.Draw(LAYER_3);
+    s_things.Draw(LAYER_4);
     DrawBullets();
     if (g_bGodMode) DrawText(pVisView, 32, 16, "GODMODE");
     if (bShowDebugInfo) DrawDebugInfo();

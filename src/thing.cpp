@@ -412,6 +412,20 @@ void DrawThingsAtLayer(EvxLayer eLayer) {
     });
 }
 
+void CThingsInView::Take() {
+    for (std::vector<CThing*>& a : m_aapLayers) a.clear();
+    ForEachThing([this](CThing* pThing) {
+        const int nLayer = pThing->Layer();
+        if (nLayer >= 0 && nLayer < LAYER_COUNT && pThing->IsInView()) m_aapLayers[nLayer].push_back(pThing);
+        return true;
+    });
+}
+
+void CThingsInView::Draw(EvxLayer eLayer) const {
+    if (eLayer < 0 || eLayer >= LAYER_COUNT) return;
+    for (CThing* pThing : m_aapLayers[eLayer]) pThing->Draw();
+}
+
 // ---- Spawning -----------------------------------------------------------------------
 
 namespace {

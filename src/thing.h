@@ -246,6 +246,17 @@ int FindThing(const CThing* pThing);             // index in g_apThings, or -1
 void DeleteThingAt(int nIndex);                  // deletes and takes out
 CThing* DetachThingAt(int nIndex);               // takes out without deleting
 void DrawThingsAtLayer(EvxLayer eLayer);
+// The view's things: one walk of the list files those in view by layer, in list order,
+// and each layer is then drawn as DrawThingsAtLayer draws it, without a walk of its own.
+// Valid until the list changes; drawing adds, removes and moves nothing.
+class CThingsInView {
+public:
+    void Take();
+    void Draw(EvxLayer eLayer) const;
+
+private:
+    std::vector<CThing*> m_aapLayers[LAYER_COUNT];
+};
 void sprite_factory(unsigned char nSpriteSet, unsigned char nSprite, int x, int y, int nLayer,
                     bool bFromLevel);
 void parse_level();

@@ -369,14 +369,22 @@ TEST_F(Things, DrawsOneLayerInViewInListOrder) {
         apProbe[i]->m_eLayer = (EvxLayer)aLayer[i];
         AddThing(apProbe[i]);
     }
-    DrawThingsAtLayer(LAYER_0);
-    EXPECT_EQ((std::vector<CProbe*>{apProbe[0], apProbe[2]}), CProbe::s_apDrawn);
+    // The view's one walk draws each layer as the walk of that layer alone does.
+    CThingsInView inView;
+    inView.Take();
+    for (bool bOneWalk : {false, true}) {
+        SCOPED_TRACE(bOneWalk ? "one walk for the view" : "a walk per layer");
+        auto Draw = [&](EvxLayer e) {
+            CProbe::s_apDrawn.clear();
+            if (bOneWalk) inView.Draw(e);
+            else DrawThingsAtLayer(e);
+            return CProbe::s_apDrawn;
+        };
+        EXPECT_EQ((std::vector<CProbe*>{apProbe[0], apProbe[2]}), Draw(LAYER_0));
+        EXPECT_EQ((std::vector<CProbe*>{apProbe[1]}), Draw(LAYER_4));
+        EXPECT_TRUE(Draw(LAYER_2).empty());
+    }
     CProbe::s_apDrawn.clear();
-    DrawThingsAtLayer(LAYER_4);
-    EXPECT_EQ((std::vector<CProbe*>{apProbe[1]}), CProbe::s_apDrawn);
-    CProbe::s_apDrawn.clear();
-    DrawThingsAtLayer(LAYER_2);
-    EXPECT_TRUE(CProbe::s_apDrawn.empty());
 }
 
 // ---- Spawning -------------------------------------------------------------------------
