@@ -254,7 +254,8 @@ enum { STRIP = BLOCK / 2, VIEW_STRIPS = VIEW_COLUMNS * BLOCK / STRIP };
 
 struct SSceneryStrip {
     unsigned int uBlock;
-    signed char nHalf;   // 0 the cell's left half, 1 its right; 0 for an empty block
+    // 0 the cell's left half, 1 its right; 0 for an empty block; -1 drawn over since
+    signed char nHalf;
     signed char nAnim;   // the animation step drawn, or -1: not animated
 };
 
@@ -263,7 +264,6 @@ struct SScenery {
     const vxImage* pBackdrop = nullptr;
     unsigned int nLevel = 0, nView = 0;
     SSceneryStrip aStrips[VIEW_ROWS][VIEW_STRIPS];
-    bool abDrawnOver[VIEW_ROWS][VIEW_STRIPS];
 };
 SScenery s_scenery;
 
@@ -277,7 +277,7 @@ void SceneryDrawnOver(int px, int py, int w, int h) {
     if (k1 > VIEW_STRIPS - 1) k1 = VIEW_STRIPS - 1;
     if (r1 > VIEW_ROWS - 1) r1 = VIEW_ROWS - 1;
     for (int r = r0; r <= r1; ++r)
-        for (int k = k0; k <= k1; ++k) s_scenery.abDrawnOver[r][k] = true;
+        for (int k = k0; k <= k1; ++k) s_scenery.aStrips[r][k].nHalf = -1;
 }
 
 // Text over the view from the back buffer: kept for the screens that cover the view,
@@ -300,6 +300,8 @@ void DrawScenery() {
     pVisView->pfnDrawn = nullptr;
     const bool bOver = s.bShown && s.pBackdrop == pBackground && s.nLevel == s_nLevelGeneration &&
                        s.nView == GraphViewGeneration();
+    vxLayeredBlock aBlocks[VIEW_ROWS * (VIEW_COLUMNS + 1)];
+    int nBlocks = 0;
     for (int r = 0; r < VIEW_ROWS; ++r) {
         const int ly = yo + r;
         const int py = ViewY(BLOCK * ly);
@@ -315,14 +317,15 @@ void DrawScenery() {
                 const int k = 2 * c - xo_small + nHalf;
                 if (k < 0 || k >= VIEW_STRIPS) continue;
                 const SSceneryStrip& strip = s.aStrips[r][k];
-                if (bOver && !s.abDrawnOver[r][k] && strip.uBlock == uBlock &&
+                if (bOver && strip.uBlock == uBlock &&
                     strip.nHalf == (uBlock ? nHalf : 0) && (strip.nAnim < 0 || strip.nAnim == anim4_count))
                     continue;
                 if (nFirst < 0) nFirst = nHalf;
                 nLast = nHalf;
             }
             if (nFirst < 0) continue;
-            vxLayer layers[2];
+            vxLayeredBlock& block = aBlocks[nBlocks++];
+            vxLayer* layers = block.layers;
             int n = 0;
             bool bAnimated = false;
             if (pBlock) {
@@ -332,14 +335,19 @@ void DrawScenery() {
             const int dx = STRIP * nFirst;
             for (int i = 0; i < n; ++i) layers[i].sx += dx;
             const int px = ViewX(BLOCK * (xo + c)) + dx;
-            vxgDrawLayered(pVisView, pBackground, px - VIEW_LEFT, py - VIEW_TOP, layers, n, px, py,
-                           STRIP * (nLast - nFirst + 1), BLOCK);
+            block.sx = px - VIEW_LEFT;
+            block.sy = py - VIEW_TOP;
+            block.nLayers = n;
+            block.x = px;
+            block.y = py;
+            block.w = STRIP * (nLast - nFirst + 1);
+            block.h = BLOCK;
             for (int nHalf = nFirst; nHalf <= nLast; ++nHalf)
                 s.aStrips[r][2 * c - xo_small + nHalf] = {uBlock, (signed char)(uBlock ? nHalf : 0),
                                                           (signed char)(bAnimated ? anim4_count : -1)};
         }
     }
-    memset(s.abDrawnOver, 0, sizeof s.abDrawnOver);
+    vxgDrawLayered(pVisView, pBackground, aBlocks, nBlocks);
     s.bShown = true;
     s.pBackdrop = pBackground;
     s.nLevel = s_nLevelGeneration;

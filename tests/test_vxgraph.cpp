@@ -479,7 +479,8 @@ TEST_P(VisualTest, LayeredBlocksLookAsTheLayersDrawnInTurn) {
             for (const bool bTold : {false, true}) {
                 SCOPED_TRACE(std::string(st.name) + ", " + pl.name + (bTold ? ", rows told of" : ""));
                 const int dx = 8 * pl.nHalf;
-                vxLayer layers[2];
+                vxLayeredBlock block = {16 + dx, 16, {}, st.n, pl.x, pl.y, pl.w, pl.h};
+                vxLayer* layers = block.layers;
                 for (int i = 0; i < st.n; ++i) {
                     layers[i] = {&sheet, st.asx[i] + dx, st.asy[i]};
                     if (bTold) vxgLayerRows(&sheet, layers[i].sx, layers[i].sy, pl.w, pl.h, layers[i].uShown, layers[i].uHidden);
@@ -491,7 +492,7 @@ TEST_P(VisualTest, LayeredBlocksLookAsTheLayersDrawnInTurn) {
                     vxgDrawImageAlpha(v.mem, &sheet, layers[i].sx, layers[i].sy, pl.x, pl.y, pl.w, pl.h);
                 const std::vector<Uint32> inTurn = Snapshot(v.mem);
                 FillPattern(v.mem, 0x5a5a);
-                vxgDrawLayered(v.mem, &sheet, 16 + dx, 16, layers, st.n, pl.x, pl.y, pl.w, pl.h);
+                vxgDrawLayered(v.mem, &sheet, &block, 1);
                 EXPECT_TRUE(inTurn == Snapshot(v.mem));
             }
 }

@@ -561,19 +561,21 @@ void vxgLayerRows(const vxImage* img, int sx, int sy, int w, int h, unsigned sho
     }
 }
 
-void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* layers, int nLayers, int x,
-                    int y, int w, int h) {
-    if (!Usable(vis) || nLayers < 0 || nLayers > 2 || w <= 0 || h <= 0) return;
+namespace {
+
+// One block of a batch, the visual locked once the first block needs its pixels.
+void DrawLayeredBlock(vxVisual* vis, const SExtent& e, vxImage* img, const vxLayeredBlock& block, bool& bLocked) {
+    const int nLayers = block.nLayers;
+    int x = block.x, y = block.y, w = block.w, h = block.h;
+    if (nLayers < 0 || nLayers > 2 || w <= 0 || h <= 0) return;
     // Cut to the visual first, moving every source with it.
-    const int x0 = x, y0 = y;
-    if (!ClipRect(Extent(vis), x, y, w, h)) return;
-    const int dx = x - x0, dy = y - y0;
-    sx += dx;
-    sy += dy;
+    if (!ClipRect(e, x, y, w, h)) return;
+    const int dx = x - block.x, dy = y - block.y;
+    const int sx = block.sx + dx, sy = block.sy + dy;
     vxLayer cut[2];
     bool fused = vis->bpp == 32 && vis->pixwidth == 4 && Plain32(img) && Holds(img, sx, sy, w, h);
     for (int i = 0; i < nLayers; ++i) {
-        cut[i] = {layers[i].img, layers[i].sx + dx, layers[i].sy + dy};
+        cut[i] = {block.layers[i].img, block.layers[i].sx + dx, block.layers[i].sy + dy};
         fused = fused && Plain32(cut[i].img) && Holds(cut[i].img, cut[i].sx, cut[i].sy, w, h);
     }
     if (!fused) {
@@ -583,40 +585,51 @@ void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* 
         return;
     }
     Drawn(vis, x, y, w, h);
-    vxgLock(vis);
-    if (vis->pSurface->pixels) {
-        SLayeredRows rows = {Row(vis, y) + (size_t)x * 4, (size_t)vis->pSurface->pitch, ImageRow(img, sx, sy),
-                             (size_t)img->Pitch(), {}, {}, {}, {}, w, h};
-        // A layer shown in every row drawn is the base for what is over it; one shown in
-        // none is left out.
-        const unsigned int uAll = h < 16 ? (1u << h) - 1 : h == 16 ? 0xFFFFu : ~0u;
-        int n = 0;
-        for (int i = 0; i < nLayers; ++i) {
-            // Rows cut off the top take what is told of them along.
-            const unsigned int uShown = dy < 16 ? (unsigned int)layers[i].uShown >> dy : 0u;
-            const unsigned int uHidden = dy < 16 ? (unsigned int)layers[i].uHidden >> dy : 0u;
-            const unsigned char* p = ImageRow(cut[i].img, cut[i].sx, cut[i].sy);
-            if ((uHidden & uAll) == uAll) continue;
-            if ((uShown & uAll) == uAll) {
-                rows.base = p;
-                rows.nBasePitch = (size_t)cut[i].img->Pitch();
-                n = 0;
-                continue;
-            }
-            rows.apLayer[n] = p;
-            rows.anLayerPitch[n] = (size_t)cut[i].img->Pitch();
-            rows.auShown[n] = uShown;
-            rows.auHidden[n] = uHidden;
-            ++n;
-        }
-        if (n == 0)
-            DrawLayeredRows<0>(rows);
-        else if (n == 1)
-            DrawLayeredRows<1>(rows);
-        else
-            DrawLayeredRows<2>(rows);
+    if (!bLocked) {
+        vxgLock(vis);
+        bLocked = true;
     }
-    vxgUnlock(vis);
+    if (!vis->pSurface->pixels) return;
+    SLayeredRows rows = {Row(vis, y) + (size_t)x * 4, (size_t)vis->pSurface->pitch, ImageRow(img, sx, sy),
+                         (size_t)img->Pitch(), {}, {}, {}, {}, w, h};
+    // A layer shown in every row drawn is the base for what is over it; one shown in
+    // none is left out.
+    const unsigned int uAll = h < 16 ? (1u << h) - 1 : h == 16 ? 0xFFFFu : ~0u;
+    int n = 0;
+    for (int i = 0; i < nLayers; ++i) {
+        // Rows cut off the top take what is told of them along.
+        const unsigned int uShown = dy < 16 ? (unsigned int)block.layers[i].uShown >> dy : 0u;
+        const unsigned int uHidden = dy < 16 ? (unsigned int)block.layers[i].uHidden >> dy : 0u;
+        const unsigned char* p = ImageRow(cut[i].img, cut[i].sx, cut[i].sy);
+        if ((uHidden & uAll) == uAll) continue;
+        if ((uShown & uAll) == uAll) {
+            rows.base = p;
+            rows.nBasePitch = (size_t)cut[i].img->Pitch();
+            n = 0;
+            continue;
+        }
+        rows.apLayer[n] = p;
+        rows.anLayerPitch[n] = (size_t)cut[i].img->Pitch();
+        rows.auShown[n] = uShown;
+        rows.auHidden[n] = uHidden;
+        ++n;
+    }
+    if (n == 0)
+        DrawLayeredRows<0>(rows);
+    else if (n == 1)
+        DrawLayeredRows<1>(rows);
+    else
+        DrawLayeredRows<2>(rows);
+}
+
+}  // namespace
+
+void vxgDrawLayered(vxVisual* vis, vxImage* img, const vxLayeredBlock* blocks, int nBlocks) {
+    if (!Usable(vis) || !blocks) return;
+    const SExtent e = Extent(vis);
+    bool bLocked = false;
+    for (int b = 0; b < nBlocks; ++b) DrawLayeredBlock(vis, e, img, blocks[b], bLocked);
+    if (bLocked) vxgUnlock(vis);
 }
 
 void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, int w, int h) {

@@ -88,10 +88,17 @@ struct vxLayer {
 // wholly see-through, as a vxLayer tells of them; none outside img or off 32 bits.
 void vxgLayerRows(const vxImage* img, int sx, int sy, int w, int h, unsigned short& uShown,
                   unsigned short& uHidden);
-// The block of img at (sx, sy) with up to two layers over it, the first underneath: the
-// pixels of vxgDrawImage followed by vxgDrawImageAlpha for each layer, each written once.
-void vxgDrawLayered(vxVisual* vis, vxImage* img, int sx, int sy, const vxLayer* layers, int nLayers, int x,
-                    int y, int w, int h);
+// The w x h block of img at (sx, sy) with up to two layers over it, the first underneath,
+// drawn at (x, y).
+struct vxLayeredBlock {
+    int sx, sy;
+    vxLayer layers[2];
+    int nLayers;
+    int x, y, w, h;
+};
+// Each block as the pixels of vxgDrawImage followed by vxgDrawImageAlpha for each layer,
+// each pixel written once; the visual is locked once for them all.
+void vxgDrawLayered(vxVisual* vis, vxImage* img, const vxLayeredBlock* blocks, int nBlocks);
 void vxgDrawVisual(vxVisual* dst, vxVisual* src, int x, int y, int sx, int sy, int w, int h);
 // Copies the 320x200 block at the origin of src (when given) to dst, then presents dst.
 void vxgFlip(vxVisual* dst, vxVisual* src);
