@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "hero.h"
@@ -16,6 +17,9 @@ vxImage* g_pFont8x8 = nullptr;
 
 bool GraphInit(bool bFullScreen, int nWidth, int nHeight) {
     GraphViewPaintedOver();
+    // The game reads keys, never composed text, so the input method SDL opens on X need
+    // not parse the compose table (a third of a megabyte); a table the player names stays.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     SDL_Init(SDL_INIT_VIDEO);
     SDL_EnableKeyRepeat(500, 30);
     SDL_WM_SetCaption("Brek Zapmor", nullptr);

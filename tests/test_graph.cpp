@@ -114,6 +114,21 @@ TEST_F(GraphTest, MissingFontAndIconDoNotStopStartUp) {
     EXPECT_EQ(Snapshot(pVisBack), before);
 }
 
+// X's compose table is not read for a game that takes no composed text, unless the
+// player names one of their own.
+TEST_F(GraphTest, InitLeavesTheComposeTableUnreadUnlessThePlayerNamesOne) {
+    for (const char* szOwn : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+        if (szOwn) setenv("XCOMPOSEFILE", szOwn, 1);
+        else unsetenv("XCOMPOSEFILE");
+        ASSERT_TRUE(GraphInit(false, 320, 200));
+        const char* szNow = getenv("XCOMPOSEFILE");
+        ASSERT_NE(szNow, nullptr);
+        EXPECT_STREQ(szNow, szOwn ? szOwn : "/dev/null");
+        GraphDone();
+    }
+    unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(GraphTest, DrawStringPlacesGlyphsByByteValue) {
     ASSERT_TRUE(GraphInit(false, 320, 200));
     struct Case {
