@@ -262,8 +262,14 @@ int main(int argc, char** argv) {
     }
     SDemoResult result;
     std::string sError;
+    // The floor is taken before and after the game and the two averaged per present, so
+    // a machine that speeds up or slows down during the run tilts the share less.
+    const double fPresentsBefore = options.eMode == DEMO_TIME ? PresentsPerSecond() : 0.0;
     const bool bRan = DemoRunGame(demo, options, result, sError);
-    const double fPresents = bRan && options.eMode == DEMO_TIME ? PresentsPerSecond() : 0.0;
+    const double fPresentsAfter = bRan && options.eMode == DEMO_TIME ? PresentsPerSecond() : 0.0;
+    const double fPresents = fPresentsBefore > 0.0 && fPresentsAfter > 0.0
+                                 ? 2.0 / (1.0 / fPresentsBefore + 1.0 / fPresentsAfter)
+                                 : 0.0;
     BrekCleanup();
     if (!bRan) {
         fprintf(stderr, "%s: %s\n", szFile, sError.c_str());
@@ -288,7 +294,8 @@ int main(int argc, char** argv) {
             printf("seconds of ticks 2-%d %.3f\n", result.nTicks, result.fTickSeconds);
             const double fTicks = result.fTickSeconds > 0.0 ? (result.nTicks - 1) / result.fTickSeconds : 0.0;
             printf("ticks per second %.1f\n", fTicks);
-            printf("present-only floor per second %.1f\n", fPresents);
+            printf("present-only floor per second %.1f (before %.1f, after %.1f)\n", fPresents,
+                   fPresentsBefore, fPresentsAfter);
             printf("ticks per second / floor %.1f %%\n", fPresents > 0.0 ? 100.0 * fTicks / fPresents : 0.0);
             printf("update ms mean %.4f median %.4f max %.4f\n", f.fMeanMs, f.fMedianMs, f.fMaxMs);
             printf("empty polls passed over %lld\n", result.nPassedPolls);
