@@ -300,7 +300,7 @@ void DrawScenery() {
     pVisView->pfnDrawn = nullptr;
     const bool bOver = s.bShown && s.pBackdrop == pBackground && s.nLevel == s_nLevelGeneration &&
                        s.nView == GraphViewGeneration();
-    vxLayeredBlock aBlocks[VIEW_ROWS * (VIEW_COLUMNS + 1)];
+    static vxLayeredBlock aBlocks[VIEW_ROWS * (VIEW_COLUMNS + 1)];   // built anew each frame
     int nBlocks = 0;
     for (int r = 0; r < VIEW_ROWS; ++r) {
         const int ly = yo + r;
