@@ -861,11 +861,10 @@ struct SFrameRate {
     float fStart = 0.0f;
     int nFrames = 0;
     char szText[32] = "";
-    // What the strip shows, and the screen's paint generation when it was drawn: the
-    // rate mostly reads the same from one tick to the next.
+    // What the strip shows ("" before it is first drawn), and the screen's paint
+    // generation when it was drawn: the rate mostly reads the same from one tick to the next.
     char szShown[32] = "";
     unsigned int nShownOver = 0;
-    bool bShown = false;
 
     void Frame(float fNow) {
         ++nFrames;
@@ -875,12 +874,11 @@ struct SFrameRate {
             nFrames /= 2;
             fStart += fElapsed / 2.0f;
         }
-        if (bShown && nShownOver == GraphViewGeneration() && strcmp(szText, szShown) == 0) return;
+        if (szShown[0] && nShownOver == GraphViewGeneration() && strcmp(szText, szShown) == 0) return;
         RestoreFromSkin(pVisBack, 0, 0, FPS_STRIP_W, FPS_STRIP_H);
         DrawText(pVisBack, 0, 0, szText);
         memcpy(szShown, szText, sizeof szShown);
         nShownOver = GraphViewGeneration();
-        bShown = true;
     }
 };
 
@@ -1279,12 +1277,9 @@ void GameDrawView() {
         DrawScenery();
     } else {
         s_scenery.bShown = false;
-        if (pBackground && pBackground->Data()) {
-            vxgClear(pVisView);
+        vxgClear(pVisView);
+        if (pBackground && pBackground->Data())
             vxgDrawImage(pVisView, pBackground, 0, 0, VIEW_LEFT, VIEW_TOP, VIEW_COLUMNS * BLOCK, VIEW_ROWS * BLOCK);
-        } else {
-            vxgClear(pVisView);
-        }
         DrawBlocks();
     }
     static CThingsInView s_things;

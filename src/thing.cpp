@@ -406,10 +406,9 @@ void SweepWorld() {
 }
 
 void DrawThingsAtLayer(EvxLayer eLayer) {
-    ForEachThing([eLayer](CThing* pThing) {
-        if (pThing->Layer() == eLayer && pThing->IsInView()) pThing->Draw();
-        return true;
-    });
+    CThingsInView things;
+    things.Take();
+    things.Draw(eLayer);
 }
 
 void CThingsInView::Take() {

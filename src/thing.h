@@ -245,9 +245,9 @@ void DeleteAllThings();                          // deletes every thing, empties
 int FindThing(const CThing* pThing);             // index in g_apThings, or -1
 void DeleteThingAt(int nIndex);                  // deletes and takes out
 CThing* DetachThingAt(int nIndex);               // takes out without deleting
-void DrawThingsAtLayer(EvxLayer eLayer);
+void DrawThingsAtLayer(EvxLayer eLayer);   // one layer of a CThingsInView taken now
 // The view's things: one walk of the list files those in view by layer, in list order,
-// and each layer is then drawn as DrawThingsAtLayer draws it, without a walk of its own.
+// and each layer is then drawn without a walk of its own.
 // Valid until the list changes; drawing adds, removes and moves nothing.
 class CThingsInView {
 public:

@@ -241,8 +241,10 @@ void vxgCloseVisual(vxVisual* vis) {
     vis->pSurface = nullptr;
 }
 
-vxVisual* vxgOpenWindowVisual(vxVisual* vis) {
-    if (!Usable(vis) || !SurfaceIsWindow(vis->pSurface)) return nullptr;
+namespace {
+
+// A new visual over vis's surface, with the colours a new visual starts with.
+vxVisual* SharingVisual(const vxVisual* vis) {
     vxVisual* shared = new vxVisual(*vis);
     shared->colorfore = vxColor(255, 255, 255);
     shared->colorback = vxColor(0, 0, 0);
@@ -250,14 +252,18 @@ vxVisual* vxgOpenWindowVisual(vxVisual* vis) {
     return shared;
 }
 
+}  // namespace
+
+vxVisual* vxgOpenWindowVisual(vxVisual* vis) {
+    if (!Usable(vis) || !SurfaceIsWindow(vis->pSurface)) return nullptr;
+    return SharingVisual(vis);
+}
+
 vxVisual* vxgOpenPartVisual(vxVisual* vis, int x, int y, int w, int h) {
     if (!Usable(vis)) return nullptr;
     SExtent e = Extent(vis);
     if (!ClipRect(e, x, y, w, h)) w = h = 0;
-    vxVisual* part = new vxVisual(*vis);
-    part->colorfore = vxColor(255, 255, 255);
-    part->colorback = vxColor(0, 0, 0);
-    part->bOwnsSurface = false;
+    vxVisual* part = SharingVisual(vis);
     part->clipX = x;
     part->clipY = y;
     part->clipW = w;
